@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Sets up a fresh Debian machine, builds Skyvell twice (release with warnings as
+# errors, then AddressSanitizer + UndefinedBehaviorSanitizer) and runs every test.
+# GL and GUI tests need a display: the whole suite runs under xvfb-run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+
+bash scripts/install-deps.sh
+
+jobs=$(nproc)
+export CTEST_OUTPUT_ON_FAILURE=1
+export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-xcb}
+export LIBGL_ALWAYS_SOFTWARE=1
+
+run_suite() {
+  local dir=$1; shift
+  cmake -S "$root" -B "$dir" -G Ninja "$@"
+  cmake --build "$dir" -j "$jobs"
+  xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$dir" -j "$jobs" --timeout 600
+}
+
+configs=${SKYVELL_TEST_CONFIGS:-"release asan"}
+for config in $configs; do
+  echo "=== $config build"
+  case $config in
+    release) run_suite build/release -DCMAKE_BUILD_TYPE=Release -DSKYVELL_WERROR=ON ;;
+    asan)
+      export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1
+      export LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp:print_suppressions=0
+      export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+      run_suite build/asan -DCMAKE_BUILD_TYPE=Debug -DSKYVELL_SANITIZE=ON -DSKYVELL_BUILD_BENCH=OFF
+      unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS ;;
+    *) echo "unknown configuration $config" >&2; exit 2 ;;
+  esac
+done
+echo "test.sh: all configurations passed"

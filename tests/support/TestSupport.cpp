@@ -1,0 +1,52 @@
+#include "support/TestSupport.h"
+
+#include <atomic>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace testsupport {
+
+TempDir::TempDir()
+{
+    static std::atomic<int> counter{0};
+    dir = std::filesystem::temp_directory_path() /
+          ("skyvell-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+}
+
+TempDir::~TempDir()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+}
+
+std::filesystem::path sharedData(const std::string& relative)
+{
+    return std::filesystem::path(SKYVELL_SHARED_DATA) / relative;
+}
+
+std::filesystem::path testData(const std::string& relative)
+{
+    return std::filesystem::path(SKYVELL_TEST_DATA) / relative;
+}
+
+std::string readFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + path.string());
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void writeFile(const std::filesystem::path& path, const std::string& contents)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) throw std::runtime_error("cannot write " + path.string());
+    out << contents;
+}
+
+}  // namespace testsupport

@@ -1,0 +1,37 @@
+// Small helpers shared by every test executable.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace testsupport {
+
+// A fresh, empty folder under the system's temporary folder, removed when the object goes.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& path() const { return dir; }
+    // Path of a file inside the folder, as a string ready for the core's APIs.
+    std::string file(const std::string& name) const { return (dir / name).string(); }
+
+private:
+    std::filesystem::path dir;
+};
+
+// Real-world sample files beside the project ("" when that folder is absent).
+std::filesystem::path sharedData(const std::string& relative);
+// Fixtures the project keeps under tests/data.
+std::filesystem::path testData(const std::string& relative);
+
+std::string readFile(const std::filesystem::path& path);
+void writeFile(const std::filesystem::path& path, const std::string& contents);
+
+}  // namespace testsupport
+
+// Skips the current test when a sample file beside the project is missing.
+#define SKIP_IF_MISSING(p) \
+    do { if (!std::filesystem::exists(p)) GTEST_SKIP() << "sample missing: " << (p); } while (0)

@@ -1,0 +1,227 @@
+#include "Toolkit/Exceptions.h"
+#include "Toolkit/GTProperties.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+
+namespace {
+
+using Entries = std::map<std::string, std::string>;
+
+Entries parse(const std::string& text, std::string* errors = nullptr)
+{
+    GTProperties properties;
+    std::istringstream in(text);
+    testing::internal::CaptureStderr();
+    in >> properties;
+    const std::string captured = testing::internal::GetCapturedStderr();
+    if (errors) *errors = captured;
+    return Entries(properties.begin(), properties.end());
+}
+
+template <typename E>
+std::string messageOf(const std::function<void()>& call)
+{
+    try {
+        call();
+    } catch (const E& e) {
+        return e.what();
+    }
+    return "<no exception>";
+}
+
+TEST(GTPropertiesParse, ReportsMalformedLinesWithTheirNumbersAndSkipsComments)
+{
+    std::string errors;
+    EXPECT_EQ(parse("a=1\nb : two words\n# note\n\nc\n", &errors),
+              (Entries{{"a", "1"}, {"b", "two words"}}));
+    EXPECT_EQ(errors, "Invalid Line 3: \nInvalid Line 4: c\n");
+}
+
+struct ParseCase {
+    const char* text;
+    Entries entries;
+};
+
+class GTPropertiesParseCases : public testing::TestWithParam<ParseCase> {};
+
+TEST_P(GTPropertiesParseCases, Entries) { EXPECT_EQ(parse(GetParam().text), GetParam().entries); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, GTPropertiesParseCases,
+    testing::Values(
+        // A last line without its newline is read like the others.
+        ParseCase{"a=1\nlast\t= kept", {{"a", "1"}, {"last", "kept"}}},
+        ParseCase{"key\t= value\n", {{"key", "value"}}},
+        // The value runs to the end of the line, trailing blanks and CR included.
+        ParseCase{"k = v w  \r\n", {{"k", "v w  \r"}}},
+        ParseCase{"k:=:x=y\n", {{"k", "x=y"}}},
+        ParseCase{"=lead\n", {{"", "lead"}}},
+        ParseCase{"k = \nk2\n:::\n", {}},
+        ParseCase{"k=1\nk=2\n", {{"k", "2"}}}));
+
+TEST(GTProperties, WritesSortedKeyTabEqualsSpaceValueLines)
+{
+    GTProperties properties;
+    properties.set("b", "two words");
+    properties.set("a", 1);
+    std::ostringstream out;
+    out << properties;
+    EXPECT_EQ(out.str(), "a\t= 1\nb\t= two words\n");
+}
+
+struct SetCase {
+    std::function<void(GTProperties&)> set;
+    const char* stored;
+};
+
+class GTPropertiesSetCases : public testing::TestWithParam<SetCase> {};
+
+TEST_P(GTPropertiesSetCases, StoresText)
+{
+    GTProperties properties;
+    GetParam().set(properties);
+    EXPECT_EQ(properties.getString("k", "<absent>"), GetParam().stored);
+    EXPECT_TRUE(properties.hasChanged());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, GTPropertiesSetCases,
+    testing::Values(SetCase{[](GTProperties& p) { p.set("k", true); }, "TRUE"},
+                    SetCase{[](GTProperties& p) { p.set("k", false); }, "FALSE"},
+                    SetCase{[](GTProperties& p) { p.set("k", "text"); }, "text"},
+                    SetCase{[](GTProperties& p) { p.set("k", -42); }, "-42"},
+                    SetCase{[](GTProperties& p) { p.set("k", 7L); }, "7"},
+                    // A long is stored as a 32-bit int.
+                    SetCase{[](GTProperties& p) { p.set("k", 4294967297L); }, "1"},
+                    SetCase{[](GTProperties& p) { p.set("k", 3.14159265); }, "3.14159"},
+                    SetCase{[](GTProperties& p) { p.set("k", 0.1); }, "0.1"},
+                    SetCase{[](GTProperties& p) { p.set("k", 100.0); }, "100"},
+                    SetCase{[](GTProperties& p) { p.set("k", 1234567.0); }, "1.23457e+06"},
+                    SetCase{[](GTProperties& p) { p.set("k", 2.5f); }, "2.5"}));
+
+TEST(GTProperties, TypedGettersParseLikeTheCLibrary)
+{
+    GTProperties p;
+    p["int"] = "12abc";
+    p["neg"] = "  -7";
+    p["huge"] = "99999999999";
+    p["dbl"] = "2.5e3x";
+    p["yes"] = "YES";
+    p["true"] = "TRUE";
+    p["no"] = "NO";
+    p["false"] = "FALSE";
+    EXPECT_EQ(p.getInt("int", 0), 12);
+    EXPECT_EQ(p.getInt("neg", 0), -7);
+    // Saturates instead of wrapping around.
+    EXPECT_EQ(p.getInt("huge", 0), INT_MAX);
+    EXPECT_DOUBLE_EQ(p.getDouble("dbl", 0), 2500.0);
+    EXPECT_TRUE(p.getBool("yes", false));
+    EXPECT_TRUE(p.getBool("true", false));
+    EXPECT_FALSE(p.getBool("no", true));
+    EXPECT_FALSE(p.getBool("false", true));
+}
+
+TEST(GTProperties, UnreadableValuesThrowNamingTheKey)
+{
+    GTProperties p;
+    for (const char* text : {"true", "1", "yes", ""}) {
+        p["k"] = text;
+        EXPECT_EQ(messageOf<BadDataException>([&] { p.getBool("k", false); }),
+                  "Could not read boolean in field 'k'") << text;
+    }
+    p["k"] = "abc";
+    EXPECT_EQ(messageOf<BadDataException>([&] { p.getInt("k", 0); }), "Could not read int in field 'k'");
+    EXPECT_EQ(messageOf<BadDataException>([&] { p.getDouble("k", 0); }),
+              "Could not read double in field 'k'");
+}
+
+TEST(GTProperties, MissingKeyGivesDefaultOrThrows)
+{
+    GTProperties lenient;
+    lenient["here"] = "5";
+    bool found = true;
+    EXPECT_EQ(lenient.getInt("absent", 3, &found), 3);
+    EXPECT_FALSE(found);
+    EXPECT_EQ(lenient.getString("absent", "d", &found), "d");
+    EXPECT_EQ(lenient.getDouble("absent", 1.5, &found), 1.5);
+    EXPECT_TRUE(lenient.getBool("absent", true, &found));
+    EXPECT_FALSE(found);
+    EXPECT_EQ(lenient.getInt("here", 3, &found), 5);
+    EXPECT_TRUE(found);
+
+    GTProperties strict("", true);
+    EXPECT_EQ(messageOf<BadDataException>([&] { strict.getString("k", "", nullptr); }),
+              "No such field 'k' in properties");
+    EXPECT_THROW(strict.getBool("k", false), BadDataException);
+}
+
+TEST(GTPropertiesFile, SaveAndReadRoundTripAndMerge)
+{
+    testsupport::TempDir dir;
+    const std::string path = dir.file("settings");
+    GTProperties written(path, false);
+    written.set("key", "value");
+    written.set("n", 3);
+    written.save(false);
+    EXPECT_FALSE(written.hasChanged());
+    EXPECT_EQ(testsupport::readFile(path), "key\t= value\nn\t= 3\n");
+
+    GTProperties read(path, false);
+    read["kept"] = "yes";
+    read["n"] = "old";
+    read.set("dirty", 1);
+    read.read();
+    EXPECT_FALSE(read.hasChanged());
+    EXPECT_EQ(Entries(read.begin(), read.end()),
+              (Entries{{"dirty", "1"}, {"kept", "yes"}, {"key", "value"}, {"n", "3"}}));
+}
+
+TEST(GTPropertiesFile, SaveWritesOnlyWhenChangedOrForced)
+{
+    testsupport::TempDir dir;
+    const std::string path = dir.file("settings");
+    testsupport::writeFile(path, "a\t= 1\n");
+    GTProperties p(path, false);
+    p.read();
+    std::filesystem::remove(path);
+    p.save(false);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    p.save(true);
+    EXPECT_EQ(testsupport::readFile(path), "a\t= 1\n");
+    p.set("a", 1);  // same value: still counts as a change
+    std::filesystem::remove(path);
+    p.save(false);
+    EXPECT_TRUE(std::filesystem::exists(path));
+}
+
+TEST(GTPropertiesFile, ErrorsLeaveTheMapAsItWas)
+{
+    testsupport::TempDir dir;
+    GTProperties unnamed;
+    EXPECT_THROW(unnamed.read(), IllegalStateException);
+    EXPECT_THROW(unnamed.save(true), IllegalStateException);
+
+    const std::string missing = dir.file("missing");
+    GTProperties p(missing, false);
+    p["x"] = "1";
+    EXPECT_EQ(messageOf<IOException>([&] { p.read(); }),
+              "Error opening properties file for reading (" + missing + ")");
+    EXPECT_EQ(p.size(), 1u);
+
+    const std::string unwritable = dir.file("no-such-folder/settings");
+    p.setFilename(unwritable);
+    EXPECT_EQ(messageOf<IOException>([&] { p.save(true); }),
+              "Error opening properties file for writing (" + unwritable + ")");
+
+    // A folder where the file should be is an error, not an empty settings file.
+    p.setFilename(dir.path().string());
+    EXPECT_THROW(p.read(), IOException);
+}
+
+}  // namespace

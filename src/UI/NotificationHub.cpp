@@ -1,0 +1,10 @@
+#include "UI/NotificationHub.h"
+
+NotificationHub& NotificationHub::instance() {
+    static NotificationHub hub;
+    return hub;
+}
+
+void NotificationHub::post(const QString& name) {
+    emit notified(name);
+}

@@ -1,0 +1,51 @@
+#include "UI/MainWindow.h"
+#include "UI/MessageField.h"
+#include "UI/MouseModeSelector.h"
+#include "UI/OGLView.h"
+#include "UI/QtTestEnvironment.h"
+
+#include <QDockWidget>
+#include <QImage>
+#include <QOpenGLContext>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+TEST(OGLView, SoftwareRendererNames) {
+    EXPECT_TRUE(OGLView::isSoftwareRendererName("llvmpipe (LLVM 15.0.6, 256 bits)"));
+    EXPECT_TRUE(OGLView::isSoftwareRendererName("softpipe"));
+    EXPECT_FALSE(OGLView::isSoftwareRendererName("Mesa Intel(R) UHD Graphics 620"));
+}
+
+TEST(MainWindow, ViewGetsACompatibilityContextAndDraws) {
+    ViewPreferences prefs;
+    MainWindow w(prefs);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    uitest::pump(100);
+    QOpenGLContext* ctx = w.view()->context();
+    ASSERT_NE(ctx, nullptr);
+    EXPECT_TRUE(ctx->isValid());
+    EXPECT_EQ(ctx->format().profile(), QSurfaceFormat::CompatibilityProfile);
+    EXPECT_FALSE(w.view()->rendererName().isEmpty());
+    QImage image = w.view()->grabFramebuffer();
+    ASSERT_FALSE(image.isNull());
+    EXPECT_GT(image.width(), 100);
+}
+
+TEST(MainWindow, SelectorDocksAndMessageField) {
+    ViewPreferences prefs;
+    MainWindow w(prefs);
+    EXPECT_EQ(w.modeSelector()->mode(), MouseModeSelector::Rotate);
+    QSignalSpy spy(w.modeSelector(), &MouseModeSelector::modeChanged);
+    auto* zoomButton = w.modeSelector()->findChild<QToolButton*>("mouseMode3");
+    ASSERT_NE(zoomButton, nullptr);
+    QTest::mouseClick(zoomButton, Qt::LeftButton);
+    EXPECT_EQ(w.modeSelector()->mode(), MouseModeSelector::Zoom);
+    EXPECT_EQ(spy.count(), 1);
+    for (const char* name : {"informationDock", "graphDock", "playbackDock", "attributesDock"})
+        EXPECT_NE(w.findChild<QDockWidget*>(name), nullptr) << name;
+    EXPECT_NE(w.messageField(), nullptr);
+}

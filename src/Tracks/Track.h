@@ -1,0 +1,86 @@
+// A flight: the ordered list of its fixes (the track is itself that list), its texts,
+// its task (turnpoints) and the statistics the analysis panels show.
+//
+// Every statistic returns NaN when its range is not valid (from < to < number of fixes)
+// or when the data it needs is missing. Sums run in double precision.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "Toolkit/GTObservable.h"
+#include "Toolkit/Geometry.h"
+#include "Tracks/TrackPoint.h"
+
+class Waypoint;
+
+class Track : public GTObservable, public std::vector<TrackPoint*> {
+public:
+    // Sent when the pilot, identification, type or comment is set.
+    static const char* const ChangeMetadata;  // "METADATA_CHANGE"
+
+    // Longest texts kept by the setters.
+    static constexpr std::size_t PILOT_MAX = 65;
+    static constexpr std::size_t IDENT_MAX = 62;
+    static constexpr std::size_t TYPE_MAX = 60;
+
+    Track() = default;
+    // Deletes every fix and every turnpoint.
+    ~Track() override;
+    Track(const Track&) = delete;
+    Track& operator=(const Track&) = delete;
+
+    const std::string& getPilot() const { return pilot; }
+    const std::string& getIdent() const { return ident; }
+    const std::string& getType() const { return type; }
+    const std::string& getComment() const { return comment; }
+    // In task order; callers append to it directly and the track owns what they add.
+    std::vector<Waypoint*>& getTurnpoints() { return turnpoints; }
+    const std::vector<Waypoint*>& getTurnpoints() const { return turnpoints; }
+
+    void setPilot(const std::string& text);
+    void setIdent(const std::string& text);
+    void setType(const std::string& text);
+    void setComment(const std::string& text);
+
+    // Computed once, on the first call, then kept for the life of the track: fill the
+    // track completely before asking. An empty track gives an invalid (all-NaN) box.
+    GTCube getBoundingBox();
+
+    // 0-based index of the fix, or -1.
+    int indexOf(const TrackPoint* p) const;
+
+    // Appends copies of the other track's fixes (owned by this track) and of its
+    // turnpoints. Sends nothing and leaves the cached box as it is.
+    void appendTrack(const Track& other);
+
+    float getLength();
+    float getDuration();
+    float getDistanceAlongTrack(unsigned from, unsigned to) const;
+    float getAverageSpeed(unsigned from, unsigned to) const;
+    float getTimeSpent(unsigned from, unsigned to) const;
+    float getLegSpeed(unsigned from, unsigned to) const;
+    float getAccumulatedClimb(unsigned from, unsigned to) const;
+    float getAccumulatedDescent(unsigned from, unsigned to) const;
+    float getAverageVerticalSpeed(unsigned from, unsigned to) const;
+    // Course at a fix, smoothed over `span` fixes.
+    float getHeading(unsigned index, int span) const;
+
+private:
+    bool validRange(unsigned from, unsigned to) const { return from < to && to < size(); }
+    // Sum of the positive altitude steps (sign +1) or negative ones (sign -1).
+    float accumulatedStep(unsigned from, unsigned to, float sign) const;
+
+    std::vector<Waypoint*> turnpoints;
+    std::string pilot;
+    std::string ident;
+    std::string type;
+    std::string comment;
+    int selectedPoint = 0;
+    GTCube bbox;
+    bool bboxOK = false;
+};
+
+// "Track [" n " trackpoints, " m " turnpoints ]"
+std::ostream& operator<<(std::ostream& os, const Track& t);

@@ -1,0 +1,124 @@
+#include "Tracks/GPXTime.h"
+
+#include "Toolkit/Exceptions.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace gpxtime {
+
+namespace {
+
+constexpr long SECONDS_PER_MINUTE = 60;
+constexpr long SECONDS_PER_HOUR = 3600;
+constexpr long SECONDS_PER_DAY = 86400;
+constexpr long MONTHS_PER_YEAR = 12;
+
+// Reads exactly `count` decimal digits; false when one of them is not a digit.
+bool readDigits(const char*& p, int count, long& value) {
+    value = 0;
+    for (int i = 0; i < count; ++i) {
+        if (*p < '0' || *p > '9') return false;
+        value = value * 10 + (*p - '0');
+        ++p;
+    }
+    return true;
+}
+
+bool expect(const char*& p, char c) {
+    if (*p != c) return false;
+    ++p;
+    return true;
+}
+
+// floor division, so that normalisation works for negative offsets too.
+long floorDiv(long a, long b) {
+    long q = a / b;
+    if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
+    return q;
+}
+
+// Days since 1970-01-01 of a proleptic Gregorian date (month 1..12).
+long daysFromCivil(long y, long m, long d) {
+    y -= m <= 2;
+    const long era = floorDiv(y, 400);
+    const long yoe = y - era * 400;
+    const long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+// Gregorian date of a day number since 1970-01-01.
+void civilFromDays(long z, long& y, long& m, long& d) {
+    z += 719468;
+    const long era = floorDiv(z, 146097);
+    const long doe = z - era * 146097;
+    const long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const long mp = (5 * doy + 2) / 153;
+    d = doy - (153 * mp + 2) / 5 + 1;
+    m = mp < 10 ? mp + 3 : mp - 9;
+    y = yoe + era * 400 + (m <= 2);
+}
+
+}  // namespace
+
+long decodeTime(const char* text) {
+    const char* p = text;
+    if (*p == '+' || *p == '-') ++p;
+    long year, month, day, hour, minute, second;
+    if (!(readDigits(p, 4, year) && expect(p, '-') && readDigits(p, 2, month) && expect(p, '-') &&
+          readDigits(p, 2, day) && expect(p, 'T') && readDigits(p, 2, hour) && expect(p, ':') &&
+          readDigits(p, 2, minute) && expect(p, ':') && readDigits(p, 2, second)))
+        throw BadDataException("Could not decode time");
+
+    // Month overflow carries into the year; days, hours, minutes and seconds
+    // are linear, so they normalise by plain addition.
+    const long monthIndex = month - 1;
+    const long normYear = year + floorDiv(monthIndex, MONTHS_PER_YEAR);
+    const long normMonth = monthIndex - floorDiv(monthIndex, MONTHS_PER_YEAR) * MONTHS_PER_YEAR + 1;
+    long t = (daysFromCivil(normYear, normMonth, 1) + day - 1) * SECONDS_PER_DAY + hour * SECONDS_PER_HOUR +
+             minute * SECONDS_PER_MINUTE + second;
+
+    if (*p == '+' || *p == '-') {
+        const bool east = *p == '+';
+        ++p;
+        long offHour, offMinute;
+        if (!(readDigits(p, 2, offHour) && expect(p, ':') && readDigits(p, 2, offMinute)))
+            throw BadDataException("Could not decode time offset");
+        const long offset = offHour * SECONDS_PER_HOUR + offMinute * SECONDS_PER_MINUTE;
+        t += east ? -offset : offset;
+    }
+    return t;
+}
+
+std::size_t formatTime(long seconds, char* out) {
+    const long days = floorDiv(seconds, SECONDS_PER_DAY);
+    long rest = seconds - days * SECONDS_PER_DAY;
+    long y, m, d;
+    civilFromDays(days, y, m, d);
+    const int hour = static_cast<int>(rest / SECONDS_PER_HOUR);
+    rest %= SECONDS_PER_HOUR;
+    const int minute = static_cast<int>(rest / SECONDS_PER_MINUTE);
+    const int second = static_cast<int>(rest % SECONDS_PER_MINUTE);
+    if (y >= 0 && y <= 9999) {
+        // Fast path for every realistic date: fixed-width digits.
+        char* p = out;
+        auto put = [&p](long v, int width) {
+            for (int i = width - 1; i >= 0; --i) {
+                p[i] = static_cast<char>('0' + v % 10);
+                v /= 10;
+            }
+            p += width;
+        };
+        put(y, 4); *p++ = '-'; put(m, 2); *p++ = '-'; put(d, 2); *p++ = 'T';
+        put(hour, 2); *p++ = ':'; put(minute, 2); *p++ = ':'; put(second, 2); *p++ = 'Z';
+        *p = '\0';
+        return static_cast<std::size_t>(p - out);
+    }
+    const int n = std::snprintf(out, TEXT_LENGTH + 1, "%04ld-%02ld-%02ldT%02d:%02d:%02dZ", y, m, d, hour, minute,
+                                second);
+    return n < 0 ? 0 : std::min<std::size_t>(static_cast<std::size_t>(n), TEXT_LENGTH);
+}
+
+}  // namespace gpxtime

@@ -1,0 +1,68 @@
+// skyvell-init [--support-dir DIR]
+//
+// Starts the Skyvell core the way the desktop application does (support folders,
+// settings, start-up steps), printing the version and every progress line, then
+// shuts it down, which saves the settings file. Without --support-dir it uses the
+// user's own support folder.
+#include "SVClasses/CommandLine.h"
+#include "SVClasses/ProgressListener.h"
+#include "SVClasses/Skyvell.h"
+#include "SVClasses/TerminateHandler.h"
+#include "Toolkit/Exceptions.h"
+
+#include <cstdio>
+#include <exception>
+
+namespace {
+
+const int PROGRESS_MAX = 100;
+const float INIT_FROM = 0;   // percent, as the launch panel gives it
+const float INIT_TO = 90;
+
+class PrintingListener : public ProgressListener {
+public:
+    void setPosition(int value, int max, const char* text) override
+    {
+        if (max > 0) std::printf("[%3d%%] %s\n", value * PROGRESS_MAX / max, text ? text : "");
+        else std::printf("[ ...] %s\n", text ? text : "");
+        std::fflush(stdout);
+    }
+    void setComplete() override {}
+    void reset() override {}
+    void setProgressType(ProgressIndication) override {}
+    void setIndeterminate(bool) override {}
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::set_terminate(my_verbose_terminate_handler);
+    Skyvell& core = Skyvell::handle();
+    try {
+        core.setSupportFolder(takeSupportDirOption(argc, argv));
+    } catch (const Exception& e) {
+        std::fprintf(stderr, "%s\nusage: skyvell-init [--support-dir DIR]\n", e.what().c_str());
+        return 2;
+    }
+    if (argc > 1) {
+        std::fprintf(stderr, "unexpected argument '%s'\nusage: skyvell-init [--support-dir DIR]\n", argv[1]);
+        return 2;
+    }
+
+    std::printf("Skyvell %s\n", Skyvell::getVersion().c_str());
+    PrintingListener listener;
+    listener.setPosition(0, PROGRESS_MAX, "Initializing...");
+    try {
+        core.init(&listener, INIT_FROM, INIT_TO);
+        listener.setPosition(PROGRESS_MAX, PROGRESS_MAX, "Start-up finished.");
+        listener.setComplete();
+        std::printf("Support folder: %s\n", core.getSupportFolder().c_str());
+        core.quit();
+        std::printf("Settings saved: %s\n", core.getPrefsFile().c_str());
+    } catch (const Exception& e) {
+        std::fprintf(stderr, "skyvell-init: %s\n", e.what().c_str());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,214 @@
+#include "Tracks/GPXSaxHandler.h"
+
+#include "Tracks/GPXNamespaces.h"
+#include "Tracks/GPXTime.h"
+#include "Tracks/XMLText.h"
+
+#include <xercesc/sax2/Attributes.hpp>
+#include <xercesc/util/XMLString.hpp>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+#include <limits>
+
+using xercesc::XMLString;
+
+namespace {
+
+constexpr const char* CREATOR_PREFIX = "Skyvell";
+constexpr double MAX_LATITUDE = 90.0;    // [deg]
+constexpr double MAX_LONGITUDE = 180.0;  // [deg]
+constexpr std::size_t NUMBER_TEXT_MAX = 128;
+constexpr int ROOT_DEPTH = 1;
+constexpr int ROOT_CHILD_DEPTH = 2;
+
+const std::u16string PRIVATE_NS(gpxns::PRIVATE, gpxns::PRIVATE + std::char_traits<char>::length(gpxns::PRIVATE));
+const char16_t* const PRIVATE_NAMES[] = {u"pilot", u"type", u"ident"};
+const char* const PRIVATE_TEXT_NAMES[] = {"pilot", "type", "ident"};
+
+inline bool is(const XMLCh* name, const char16_t* expected) { return XMLString::equals(name, expected); }
+
+// The leading decimal number of a text; false when there is none.
+bool leadingNumber(const XMLCh* text, double& value) {
+    char ascii[NUMBER_TEXT_MAX];
+    xmltext::toAscii(text, ascii, sizeof ascii);
+    char* end = nullptr;
+    value = std::strtod(ascii, &end);
+    return end != ascii;
+}
+
+bool leadingNumber(const std::string& text, double& value) {
+    char* end = nullptr;
+    value = std::strtod(text.c_str(), &end);
+    return end != text.c_str();
+}
+
+}  // namespace
+
+void GPXSaxHandler::beginCapture(FirstText& first) {
+    first.found = true;
+    first.text.clear();
+    captures.push_back(Capture{depth, &first.text});
+}
+
+void GPXSaxHandler::startElement(const XMLCh* uri, const XMLCh* localname, const XMLCh* qname,
+                                 const xercesc::Attributes& attrs) {
+    if (++depth > MAX_DEPTH) throw TooDeep();
+    if (depth == ROOT_DEPTH) {
+        startRoot(uri, attrs);
+        return;
+    }
+    if (depth == ROOT_CHILD_DEPTH) {
+        if (is(qname, u"trk")) {
+            track = std::make_unique<Track>();
+            trackDesc.reset();
+            extensionsSeen = false;
+            extensionsDepth = 0;
+            for (int i = 0; i < PRIVATE_COUNT; ++i) {
+                privateInExtensions[i].reset();
+                privateAnywhere[i].reset();
+            }
+        } else if (is(qname, u"wpt")) {
+            waypoint = std::make_unique<WaypointImpl>();
+            wptName.reset();
+            wptCmt.reset();
+            wptDesc.reset();
+            wptSym.reset();
+            startPoint(false, attrs);
+        }
+        return;
+    }
+
+    if (track) {
+        if (is(qname, u"trkpt")) {
+            startPoint(true, attrs);
+            return;  // a point is neither text nor extensions
+        }
+        const bool inInputNamespace = inputNamespace == uri;
+        if (inInputNamespace && !trackDesc.found && is(localname, u"desc")) beginCapture(trackDesc);
+        if (inInputNamespace && !extensionsSeen && is(localname, u"extensions")) {
+            extensionsSeen = true;
+            extensionsDepth = depth;
+        }
+        if (PRIVATE_NS == uri) {
+            for (int i = 0; i < PRIVATE_COUNT; ++i) {
+                if (!is(localname, PRIVATE_NAMES[i])) continue;
+                if (!privateAnywhere[i].found) beginCapture(privateAnywhere[i]);
+                if (extensionsDepth != 0 && !privateInExtensions[i].found) beginCapture(privateInExtensions[i]);
+            }
+        }
+    } else if (waypoint) {
+        if (!wptName.found && is(qname, u"name")) beginCapture(wptName);
+        else if (!wptCmt.found && is(qname, u"cmt")) beginCapture(wptCmt);
+        else if (!wptDesc.found && is(qname, u"desc")) beginCapture(wptDesc);
+        else if (!wptSym.found && is(qname, u"sym")) beginCapture(wptSym);
+    }
+
+    if (points.empty()) return;
+    if (is(qname, u"ele")) {
+        for (OpenPoint& p : points)
+            if (!p.hasEle) {
+                p.hasEle = true;
+                captures.push_back(Capture{depth, &p.ele});
+            }
+    } else if (is(qname, u"time")) {
+        for (OpenPoint& p : points)
+            if (!p.hasTime) {
+                p.hasTime = true;
+                captures.push_back(Capture{depth, &p.time});
+            }
+    }
+}
+
+void GPXSaxHandler::characters(const XMLCh* chars, const XMLSize_t length) {
+    for (auto it = captures.rbegin(); it != captures.rend() && it->depth == depth; ++it)
+        xmltext::appendUtf8(*it->target, chars, length);
+}
+
+void GPXSaxHandler::endElement(const XMLCh*, const XMLCh*, const XMLCh*) {
+    while (!captures.empty() && captures.back().depth == depth) captures.pop_back();
+    if (!points.empty() && points.back().depth == depth) {
+        finishPoint(points.back());
+        if (depth == ROOT_CHILD_DEPTH && waypoint) finishWaypoint();
+        points.pop_back();
+    }
+    if (depth == extensionsDepth) extensionsDepth = 0;
+    if (depth == ROOT_CHILD_DEPTH && track) finishTrack();
+    --depth;
+}
+
+void GPXSaxHandler::startRoot(const XMLCh* uri, const xercesc::Attributes& attrs) {
+    inputNamespace = uri ? std::u16string(uri) : std::u16string();
+    result.createdWithThisProgram = xmltext::startsWith(attrs.getValue(u"creator"), CREATOR_PREFIX);
+}
+
+void GPXSaxHandler::startPoint(bool isFix, const xercesc::Attributes& attrs) {
+    OpenPoint p{};
+    p.depth = depth;
+    double lat = 0.0, lon = 0.0;
+    if (!leadingNumber(attrs.getValue(u"lat"), lat)) lat = 0.0;
+    if (!leadingNumber(attrs.getValue(u"lon"), lon)) lon = 0.0;
+    p.lat = lat;
+    p.lon = lon;
+    // NaN, infinite or impossible positions would poison bounding boxes and the scene.
+    p.valid = std::isfinite(lat) && std::isfinite(lon) && std::fabs(lat) <= MAX_LATITUDE &&
+              std::fabs(lon) <= MAX_LONGITUDE;
+    if (!p.valid) std::cerr << "Invalid position in " << (isFix ? "trkpt" : "wpt") << ", point skipped" << std::endl;
+    if (isFix && p.valid) {
+        p.fix = new TrackPoint(0, static_cast<float>(lat), static_cast<float>(lon));
+        p.fix->setTrack(track.get());
+        track->push_back(p.fix);
+    }
+    if (!isFix) p.waypoint = waypoint.get();
+    points.push_back(std::move(p));
+}
+
+void GPXSaxHandler::finishPoint(OpenPoint& p) {
+    double alt = std::numeric_limits<double>::quiet_NaN();
+    if (p.hasEle) {
+        double value;
+        // Garbage, NaN and infinite heights leave the altitude unknown.
+        if (leadingNumber(p.ele, value) && std::isfinite(value) && std::fabs(value) <= FLT_MAX) alt = value;
+    }
+    const long time = p.hasTime ? gpxtime::decodeTime(p.time.c_str()) : 0;
+    if (p.fix) {
+        p.fix->time = time;
+        if (!std::isnan(alt)) {
+            p.fix->alt = static_cast<float>(alt);
+            p.fix->altValid = true;
+        }
+    } else if (p.waypoint && p.valid) {
+        p.waypoint->setCoordinates(GTCoordinates(p.lat, p.lon, alt));
+        if (time != 0) p.waypoint->setTime(time);
+    }
+}
+
+std::string GPXSaxHandler::textOf(const FirstText& first, const char* name, const char* searchedIn) {
+    if (first.found) return first.text;
+    std::cerr << "Text node " << name << " not found  in" << searchedIn << std::endl;
+    return std::string();
+}
+
+void GPXSaxHandler::finishTrack() {
+    track->setComment(textOf(trackDesc, "desc", "trk"));
+    const FirstText* source = extensionsSeen ? privateInExtensions : privateAnywhere;
+    const char* searchedIn = extensionsSeen ? "extensions" : "trk";
+    track->setPilot(textOf(source[PILOT], PRIVATE_TEXT_NAMES[PILOT], searchedIn));
+    track->setType(textOf(source[TYPE], PRIVATE_TEXT_NAMES[TYPE], searchedIn));
+    track->setIdent(textOf(source[IDENT], PRIVATE_TEXT_NAMES[IDENT], searchedIn));
+    result.tracks.push_back(std::move(track));
+}
+
+void GPXSaxHandler::finishWaypoint() {
+    const bool valid = points.back().valid;
+    if (valid) {
+        waypoint->setName(wptName.text);
+        if (!wptCmt.text.empty()) waypoint->setComment(wptCmt.text);
+        if (!wptDesc.text.empty()) waypoint->setDescription(wptDesc.text);
+        if (!wptSym.text.empty()) waypoint->setSymbol(wptSym.text);
+        result.waypoints.push_back(std::move(waypoint));
+    }
+    waypoint.reset();
+}

@@ -1,0 +1,103 @@
+// Builds tracks and waypoints from the SAX events of a GPX document, one pass,
+// without keeping a tree: memory holds only the fixes and waypoints read.
+//
+// What it reads, in terms of the document:
+// - the root element decides the input namespace (GPX 1.0, 1.1 or none) and,
+//   through a "creator" beginning with "Skyvell", whether this program wrote it;
+// - each child of the root named "trk" becomes a track: comment from the first
+//   "desc" in the input namespace anywhere inside; pilot, type and ident from the
+//   first private-namespace elements inside the first "extensions" element in the
+//   input namespace, or anywhere inside the track when it has none; every "trkpt"
+//   anywhere inside, in document order (all segments make one track);
+// - each child of the root named "wpt" becomes a waypoint with the first "name",
+//   "cmt", "desc" and "sym" inside it;
+// - a point's position comes from its "lat" and "lon" attributes (the leading
+//   number, 0 without one), its altitude and time from the first "ele" and
+//   "time" inside it. A point whose position is not finite or lies outside
+//   [-90, 90] x [-180, 180] is skipped with a line on the error stream; an "ele"
+//   that is not a finite number gives no altitude.
+// Everything else (metadata, routes, comments) is ignored. A time that cannot be
+// decoded throws BadDataException; nesting deeper than MAX_DEPTH throws
+// GPXSaxHandler::TooDeep before the parser spends quadratic time on it.
+#pragma once
+
+#include "Tracks/Track.h"
+#include "Waypoint/Waypoint.h"
+
+#include <xercesc/sax2/DefaultHandler.hpp>
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+// What a GPX document holds, owned until handed over to a document.
+struct GPXContent {
+    std::vector<std::unique_ptr<Track>> tracks;
+    std::vector<std::unique_ptr<WaypointImpl>> waypoints;
+    bool createdWithThisProgram = false;
+};
+
+class GPXSaxHandler : public xercesc::DefaultHandler {
+public:
+    // Deeper than any GPX needs (about 8 levels with extensions), far below where
+    // namespace resolution becomes slow.
+    static constexpr int MAX_DEPTH = 1000;
+    struct TooDeep {};
+
+    void startElement(const XMLCh* uri, const XMLCh* localname, const XMLCh* qname,
+                      const xercesc::Attributes& attrs) override;
+    void endElement(const XMLCh* uri, const XMLCh* localname, const XMLCh* qname) override;
+    void characters(const XMLCh* chars, const XMLSize_t length) override;
+
+    GPXContent& content() { return result; }
+
+private:
+    // The text of one element (its own character data) being collected.
+    struct Capture {
+        int depth;
+        std::string* target;
+    };
+    // A trkpt or wpt being read.
+    struct OpenPoint {
+        int depth;
+        TrackPoint* fix;          // for a trkpt
+        WaypointImpl* waypoint;   // for a wpt
+        double lat, lon;
+        bool valid;
+        bool hasEle = false, hasTime = false;
+        std::string ele, time;
+    };
+    // The first element of a kind inside the current track or waypoint.
+    struct FirstText {
+        bool found = false;
+        std::string text;
+        void reset() { found = false; text.clear(); }
+    };
+    enum PrivateText { PILOT, TYPE, IDENT, PRIVATE_COUNT };
+
+    void beginCapture(FirstText& first);
+    void startRoot(const XMLCh* uri, const xercesc::Attributes& attrs);
+    void startPoint(bool isFix, const xercesc::Attributes& attrs);
+    void finishPoint(OpenPoint& point);
+    void finishTrack();
+    void finishWaypoint();
+    // The text, or "" with the diagnostic line when the element was absent.
+    static std::string textOf(const FirstText& first, const char* name, const char* searchedIn);
+
+    GPXContent result;
+    int depth = 0;
+    std::u16string inputNamespace;
+    std::vector<Capture> captures;
+    std::deque<OpenPoint> points;  // a deque: captures point into its elements
+
+    std::unique_ptr<Track> track;
+    FirstText trackDesc;
+    bool extensionsSeen = false;
+    int extensionsDepth = 0;  // depth of the first "extensions" while it is open, else 0
+    FirstText privateInExtensions[PRIVATE_COUNT];
+    FirstText privateAnywhere[PRIVATE_COUNT];
+
+    std::unique_ptr<WaypointImpl> waypoint;
+    FirstText wptName, wptCmt, wptDesc, wptSym;
+};

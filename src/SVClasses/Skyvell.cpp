@@ -4,6 +4,7 @@
 #include "SVClasses/FileUtils.h"
 #include "SVClasses/Log.h"
 #include "SVClasses/ProgressListener.h"
+#include "SVClasses/SVUnits.h"
 #include "SVClasses/UIProvider.h"
 #include "Toolkit/Exceptions.h"
 #include "Toolkit/GTObservable.h"
@@ -67,7 +68,10 @@ ConsoleMessageArea& consoleMessageArea()
 }  // namespace
 
 Skyvell::Skyvell() = default;
-Skyvell::~Skyvell() = default;
+Skyvell::~Skyvell()
+{
+    if (units == ownedUnits.get()) units = nullptr;
+}
 
 void Skyvell::init(ProgressListener* listener, float from, float to)
 {
@@ -147,7 +151,11 @@ void Skyvell::scanDEMFolder()
 
 void Skyvell::createControllers()
 {
-    // The units, the DEM interpolation ("ElevationInterpolation") and the view manager go here.
+    // A second init replaces the units of the first one.
+    if (units == ownedUnits.get()) units = nullptr;
+    ownedUnits = std::make_unique<SVUnits>(prefs);
+    units = ownedUnits.get();
+    // The DEM interpolation ("ElevationInterpolation") and the view manager go here.
 }
 
 bool Skyvell::quit()

@@ -16,6 +16,7 @@ class GTObservable;
 class MapManager;
 class ProgressListener;
 class SVMessageArea;
+class SVUnits;
 class SVViewManager;
 class UIProvider;
 
@@ -88,6 +89,8 @@ private:
     SVMessageArea* messageArea = nullptr;
     GTProperties prefs{"", false};
     std::unique_ptr<GTObservable> observable;
+    // The units this core object created; the global `units` points at them while it lives.
+    std::unique_ptr<SVUnits> ownedUnits;
 
     std::string customSupportFolder;
     std::string supportFolder;

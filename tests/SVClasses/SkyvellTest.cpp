@@ -2,6 +2,7 @@
 #include "SVClasses/Log.h"
 #include "SVClasses/ProgressListener.h"
 #include "SVClasses/Skyvell.h"
+#include "SVClasses/SVUnits.h"
 #include "Toolkit/Exceptions.h"
 #include "Toolkit/GTObservable.h"
 #include "support/TestSupport.h"
@@ -81,7 +82,11 @@ TEST_F(SkyvellInit, FirstStartCreatesPrivateFoldersAndAnEmptySettingsFile)
     EXPECT_EQ(core.getPrefsFile(), base + "settings");
     EXPECT_EQ(core.getDEMsPath(), base + "DEMs/");
     EXPECT_EQ(core.getWaypointsPath(), base + "Waypoints/");
-    EXPECT_TRUE(core.getPreferences().empty());
+    // The only keys after a first start are the units' defaults.
+    std::vector<std::string> keys;
+    for (const auto& entry : core.getPreferences()) keys.push_back(entry.first);
+    EXPECT_EQ(keys, (std::vector<std::string>{"PositionFormatter", "UnitAltitude", "UnitDistance", "UnitSpeed",
+                                              "UnitVerticalSpeed"}));
     EXPECT_EQ(core.getPreferences().getInt("ElevationInterpolation", 2), 2);
     EXPECT_FALSE(isDebugEnabled());
     EXPECT_TRUE(core.getObservable().getObservers().empty());
@@ -155,7 +160,13 @@ TEST_F(SkyvellInit, QuitWritesTheVersionThroughANewFile)
     fs::permissions(support / "settings", fs::perms::owner_read | fs::perms::owner_write);
     const ino_t before = inodeOf(support / "settings");
     EXPECT_TRUE(core.quit());
-    EXPECT_EQ(testsupport::readFile(support / "settings"), "A\t= 1\nSVVersion\t= 0.0.18\n");
+    // The units wrote their defaults into the settings during init.
+    EXPECT_EQ(testsupport::readFile(support / "settings"),
+              "A\t= 1\nPositionFormatter\t= 2\nSVVersion\t= 0.0.18\n"
+              "UnitAltitude\t= { \"Feet\", \"ft\", 3.28084 }\n"
+              "UnitDistance\t= { \"Nautic miles\", \"nm\", 0.000539957 }\n"
+              "UnitSpeed\t= { \"Knots\", \"kt\", 1.94384 }\n"
+              "UnitVerticalSpeed\t= { \"Feet per minute\", \"ft/min\", 196.85 }\n");
     EXPECT_NE(inodeOf(support / "settings"), before);
     EXPECT_EQ(modeOf(support / "settings"), 0600u);
     EXPECT_EQ(std::distance(fs::directory_iterator(support), fs::directory_iterator()), 4);
@@ -198,6 +209,41 @@ TEST(Skyvell, MessageAreaIsTheInstalledOneOrAQuietDefault)
     ConsoleMessageArea installed;
     core.setMessageArea(&installed);
     EXPECT_EQ(&core.getMessageArea(), &installed);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SkyvellInit, CreatesTheUnitsFromTheSettings)
+{
+    fs::create_directory(support);
+    testsupport::writeFile(support / "settings",
+                           "PositionFormatter\t= 0\nUnitSpeed\t= { \"Kilometers per hour\", \"km/h\", 3.6 }\n");
+    start();
+    ASSERT_NE(units, nullptr);
+    EXPECT_EQ(units->getSpeedUnit().format(10, 3), "36 km/h");
+    EXPECT_EQ(units->getAltitudeUnit().getName(), "Feet");
+    EXPECT_EQ(units->getPositionFormater().getType(), GTPositionFormater::Degree);
+    EXPECT_EQ(core.getPreferences().getString("UnitAltitude", ""), "{ \"Feet\", \"ft\", 3.28084 }");
+}
+
+TEST(SkyvellUnits, BelongToTheCoreObjectThatCreatedThem)
+{
+    testsupport::TempDir tmp;
+    SVUnits* const before = units;
+    {
+        Skyvell core;
+        core.setSupportFolder((tmp.path() / "support").string());
+        core.init(nullptr, 0, 90);
+        ASSERT_NE(units, nullptr);
+        EXPECT_NE(units, before);
+        SVUnits* const first = units;
+        core.init(nullptr, 0, 90);  // a second start replaces them
+        EXPECT_NE(units, nullptr);
+        EXPECT_NE(units, first);
+    }
+    EXPECT_EQ(units, nullptr);
 }
 
 }  // namespace

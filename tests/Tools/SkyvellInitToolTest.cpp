@@ -48,7 +48,12 @@ TEST(SkyvellInitTool, StartsAndQuitsOnTheGivenSupportFolder)
               "[100%] Start-up finished.\n"
               "Support folder: " + support.string() + "/\n"
               "Settings saved: " + support.string() + "/settings\n");
-    EXPECT_EQ(testsupport::readFile(support / "settings"), "SVVersion\t= 0.0.18\n");
+    EXPECT_EQ(testsupport::readFile(support / "settings"),
+              "PositionFormatter\t= 2\nSVVersion\t= 0.0.18\n"
+              "UnitAltitude\t= { \"Feet\", \"ft\", 3.28084 }\n"
+              "UnitDistance\t= { \"Nautic miles\", \"nm\", 0.000539957 }\n"
+              "UnitSpeed\t= { \"Knots\", \"kt\", 1.94384 }\n"
+              "UnitVerticalSpeed\t= { \"Feet per minute\", \"ft/min\", 196.85 }\n");
 }
 
 TEST(SkyvellInitTool, BadArgumentsAndUnusableFoldersFailClearly)

@@ -12,6 +12,8 @@ jobs=$(nproc)
 export CTEST_OUTPUT_ON_FAILURE=1
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-xcb}
 export LIBGL_ALWAYS_SOFTWARE=1
+# Cache hits across clones of the repository in other folders.
+export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=true
 
 run_suite() {
   local dir=$1; shift

@@ -1,0 +1,215 @@
+#include "Elevation/Elevation.h"
+
+#include "Elevation/DemBuffer.h"
+#include "Elevation/DemFile.h"
+#include "Elevation/DemHeaderReader.h"
+#include "SVClasses/UIProvider.h"
+#include "Toolkit/Exceptions.h"
+#include "Toolkit/GTProperties.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <set>
+#include <sstream>
+
+const float Elevation::NODATA = -9999.0f;
+const char* const Elevation::INTERPOLATION = "INTERPOLATION";
+
+Elevation Elevation::elev;
+
+namespace {
+
+// File names this short are never a DEM file.
+constexpr std::size_t MIN_NAME_LENGTH = 5;
+constexpr const char* HEADER_EXTENSION = ".hdr";
+constexpr short MISSING_SAMPLE = -9999;
+
+std::string lowerTail(std::string name, std::size_t count)
+{
+    for (std::size_t i = name.size() - count; i < name.size(); ++i)
+        name[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[i])));
+    return name;
+}
+
+// Sample index of a position counted from the grid origin: truncated toward zero, or
+// rounded up to the next whole sample when roundUp is set.
+long gridIndex(double quotient, bool roundUp)
+{
+    const double truncated = std::trunc(quotient);
+    return static_cast<long>(roundUp && quotient > truncated ? truncated + 1 : truncated);
+}
+
+std::string invalidCoordinatesDetails(double north, double south, double east, double west)
+{
+    std::ostringstream details;
+    details << "Current values: " << "N:" << north << " S:" << south << "  E:" << east << " W:" << west;
+    return details.str();
+}
+
+}  // namespace
+
+Elevation::Elevation() = default;
+
+Elevation::~Elevation()
+{
+    clearBuffers();
+}
+
+Elevation& Elevation::shared()
+{
+    return elev;
+}
+
+void Elevation::clearBuffers()
+{
+    for (DemBuffer* buffer : buffers) delete buffer;
+    buffers.clear();
+}
+
+const Elevation::DemHeader* Elevation::getHeader(int position) const
+{
+    if (position < 0 || position >= numberOfDEMs()) return nullptr;
+    return &dems[static_cast<std::size_t>(position)];
+}
+
+void Elevation::scanDir(const std::string& directory)
+{
+    dems.clear();
+
+    std::set<std::string> names;
+    std::error_code error;
+    std::filesystem::directory_iterator it(directory, error);
+    bool anyEntry = false;
+    if (!error) {
+        for (; it != std::filesystem::directory_iterator(); it.increment(error)) {
+            if (error) break;
+            anyEntry = true;
+            const std::string name = it->path().filename().string();
+            if (name.size() >= MIN_NAME_LENGTH) names.insert(name);
+        }
+    }
+    if (error || !anyEntry) throw IOException("Could not open dem directory:" + directory);
+
+    for (const std::string& name : names) {
+        if (lowerTail(name, 4).compare(name.size() - 4, 4, HEADER_EXTENSION) != 0) continue;
+        const std::string headerPath = directory + "/" + name;
+
+        // An unreadable header file ends the scan with the IOException.
+        GTProperties properties(headerPath, true);
+        properties.read();
+
+        DemHeaderReader::Result result;
+        try {
+            result = DemHeaderReader::read(properties);
+        } catch (BadDataException& e) {
+            std::cerr << e.what() << std::endl;
+            continue;
+        }
+        DemHeader& header = result.header;
+
+        if (result.dialect == DemHeaderReader::MAP_XY_DIALECT) {
+            const double west = header.area.x;
+            const double north = header.area.y;
+            if (!(result.east - west >= 0) || !(north - result.south >= 0)) {
+                UIProvider::get().displayError(
+                    "The DEM header '" + headerPath +
+                        "' contains invalid coordinates, you should download it again after making sure "
+                        "that the North latitude value is greater than the South one, and that the East "
+                        "longitude value is greater than the West one.",
+                    invalidCoordinatesDetails(north, result.south, result.east, west));
+                continue;
+            }
+        }
+
+        const std::string extension = DemHeaderReader::dataExtension(result.dialect);
+        const std::string wanted = name.substr(0, name.size() - 4) + extension;
+        for (const std::string& candidate : names) {
+            if (candidate.size() < extension.size()) continue;
+            if (lowerTail(candidate, extension.size()) == wanted) {
+                header.filename = directory + "/" + candidate;
+                dems.push_back(header);
+                break;
+            }
+        }
+    }
+
+    notifyObservers("");
+}
+
+bool Elevation::loadArea(const GTRectangle& rectangle)
+{
+    const DemHeader* chosen = nullptr;
+    for (const DemHeader& header : dems) {
+        if (header.area.contains(rectangle)) {
+            chosen = &header;
+            break;
+        }
+    }
+    if (!chosen) return false;
+    const DemHeader& hdr = *chosen;
+
+    const double south = rectangle.y - rectangle.height;
+    const double east = rectangle.x + rectangle.width;
+    // Containment bounds every quotient by the grid size; the clamps below also absorb the
+    // rounding of the divisions and give an area whose south or east edge lies within the
+    // last grid step its last row or column.
+    long firstRow = gridIndex((hdr.area.y - rectangle.y) / hdr.gridy, false);
+    long lastRow = gridIndex((hdr.area.y - south) / hdr.gridy, true);
+    long firstCol = gridIndex((rectangle.x - hdr.area.x) / hdr.gridx, false);
+    long lastCol = gridIndex((east - hdr.area.x) / hdr.gridx, true);
+    lastRow = std::clamp(lastRow, 0L, static_cast<long>(hdr.rows) - 1);
+    lastCol = std::clamp(lastCol, 0L, static_cast<long>(hdr.columns) - 1);
+    firstRow = std::clamp(firstRow, 0L, lastRow);
+    firstCol = std::clamp(firstCol, 0L, lastCol);
+
+    const long blockRows = lastRow - firstRow + 1;
+    const long blockColumns = lastCol - firstCol + 1;
+    const GTRectangle blockArea(hdr.area.x + firstCol * hdr.gridx, hdr.area.y - firstRow * hdr.gridy,
+                                (lastCol - firstCol) * hdr.gridx, (lastRow - firstRow) * hdr.gridy);
+
+    DemFile file(hdr.filename);
+    // The block's last sample must lie inside the file: a short grid is refused before the
+    // block is allocated, so a header cannot make us allocate more than its file holds.
+    const std::int64_t lastByte =
+        2 * (static_cast<std::int64_t>(lastCol) + static_cast<std::int64_t>(hdr.columns) * lastRow) + 2;
+    if (file.size() < lastByte) throw IOException("Error while reading file (" + hdr.filename + ")");
+
+    std::unique_ptr<short[]> samples(new short[static_cast<std::size_t>(blockRows * blockColumns)]);
+    for (long j = 0; j < blockRows; ++j) {
+        file.seek(2 * (static_cast<std::int64_t>(firstCol) +
+                       static_cast<std::int64_t>(hdr.columns) * (firstRow + j)));
+        file.readSamples(samples.get() + j * blockColumns, static_cast<std::size_t>(blockColumns));
+    }
+    file.close();
+
+    if (hdr.nodata != MISSING_SAMPLE) {
+        short* end = samples.get() + blockRows * blockColumns;
+        for (short* s = samples.get(); s != end; ++s)
+            if (*s == hdr.nodata) *s = MISSING_SAMPLE;
+    }
+
+    buffers.push_back(new DemBuffer(blockArea, samples.release(), hdr.gridx, hdr.gridy,
+                                    static_cast<int>(blockColumns), static_cast<int>(blockRows)));
+    return true;
+}
+
+float Elevation::getElevation(double latitude, double longitude) const
+{
+    for (const DemBuffer* buffer : buffers) {
+        if (buffer->getArea().contains(longitude, latitude))
+            return buffer->getElevation(latitude, longitude, interpolation);
+    }
+    return NODATA;
+}
+
+void Elevation::setInterpolation(int mode)
+{
+    if (mode < None || mode > Bicubic) return;
+    const Interpolation previous = interpolation;
+    interpolation = static_cast<Interpolation>(mode);
+    if (interpolation != previous) notifyObservers(INTERPOLATION);
+}

@@ -1,0 +1,75 @@
+// The DEM catalogue: every DEM file pair of the DEMs folder, the blocks cut out of them
+// for the areas the scene shows, and height queries over those blocks.
+#pragma once
+
+#include "Toolkit/GTObservable.h"
+#include "Toolkit/Geometry.h"
+
+#include <string>
+#include <vector>
+
+class DemBuffer;
+class GTColorGradient;
+
+class Elevation : public GTObservable {
+public:
+    // Sampling modes; the values are stored in the settings.
+    enum Interpolation { None = 0, Bilinear = 1, Bilinear2 = 2, Bicubic = 3 };
+
+    // One DEM file pair.
+    struct DemHeader {
+        GTRectangle area;  // x west, y north, width eastward, height southward (degrees)
+        int columns = 0;
+        int rows = 0;
+        double gridx = 0.0;  // degrees of longitude between two columns
+        double gridy = 0.0;  // degrees of latitude between two rows
+        std::string filename;  // full path of the data file
+        int nodata = 0;
+        bool topbottom = false;
+    };
+
+    // Height value meaning "no data".
+    static const float NODATA;
+    // Change name sent when the sampling mode changes.
+    static const char* const INTERPOLATION;
+
+    static Elevation& shared();
+
+    ~Elevation() override;
+    Elevation(const Elevation&) = delete;
+    Elevation& operator=(const Elevation&) = delete;
+
+    // Rebuilds the catalogue from the folder; throws IOException when it cannot be read.
+    void scanDir(const std::string& directory);
+    // Cuts the block of the first DEM holding the whole rectangle; false when none does.
+    // Throws IOException on file errors.
+    bool loadArea(const GTRectangle& rectangle);
+    // Height from the loaded blocks, NODATA where none covers the point.
+    float getElevation(double latitude, double longitude) const;
+
+    Interpolation getInterpolation() const { return interpolation; }
+    // Values outside the enumeration are ignored.
+    void setInterpolation(int mode);
+
+    int numberOfDEMs() const { return static_cast<int>(dems.size()); }
+    const DemHeader* getHeader(int position) const;
+
+    // Shaded colour image of one catalogued DEM (RGB, 3 bytes a pixel, north row first),
+    // allocated with malloc; the caller frees it. Throws IOException on file errors.
+    void makeImage(int position, int& width, int& height, unsigned char*& pixels,
+                   const GTColorGradient* gradient) const;
+
+    // Loaded blocks in load order (read-only view).
+    const std::vector<DemBuffer*>& getBuffers() const { return buffers; }
+    // Releases every loaded block; for tests and tools that reuse the instance.
+    void clearBuffers();
+
+private:
+    Elevation();
+
+    static Elevation elev;
+
+    std::vector<DemHeader> dems;
+    std::vector<DemBuffer*> buffers;
+    Interpolation interpolation = Bicubic;
+};

@@ -1,0 +1,268 @@
+#include "SVClasses/GdalSetup.h"
+
+#include <cpl_conv.h>
+#include <cpl_minixml.h>
+#include <gdal_priv.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <mutex>
+#include <set>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Drivers that reach the network. They are never registered.
+constexpr const char* NETWORK_DRIVERS =
+    "WMS WMTS HTTP DAAS EEDA EEDAI PLMOSAIC PLSCENES OGCAPI STACTA STACIT NGW ESRIC WCS WFS OAPIF CSW "
+    "Elasticsearch Carto AmigoCloud PostGISRaster";
+
+// Drivers whose files name other datasets or files to read (descriptions, labels, tile
+// indexes). A file the program was given directly is never opened by them; side files are
+// opened by the VRT driver only after checkSideFile.
+const std::set<std::string>& referencingDrivers()
+{
+    static const std::set<std::string> names = {"VRT",   "DERIVED", "GTI",   "MRF",   "KMLSUPEROVERLAY",
+                                                "ISIS2", "ISIS3",   "PDS",   "PDS4",  "VICAR",
+                                                "WMS",   "WMTS",    "HTTP",  "DAAS",  "EEDAI",
+                                                "PLMOSAIC", "OGCAPI", "STACTA", "STACIT", "NGW",
+                                                "ESRIC", "WCS",     "PostGISRaster"};
+    return names;
+}
+
+// A side file made by the VRT driver is a few kilobytes; anything past this is refused unread.
+constexpr std::uintmax_t MAX_SIDE_FILE_BYTES = 16u << 20;
+
+// Never a real file: with it as the only allowed name the curl-based virtual file systems
+// (/vsicurl/, /vsis3/, ...) open nothing.
+constexpr const char* NO_NETWORK_FILE = "/nonexistent/skyvell-network-access-disabled";
+
+std::string lower(std::string text)
+{
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+bool hasVrtExtension(const std::string& path)
+{
+    return lower(fs::path(path).extension().string()) == ".vrt";
+}
+
+struct XmlTreeCloser {
+    void operator()(CPLXMLNode* node) const { CPLDestroyXMLNode(node); }
+};
+
+bool sameFolder(const fs::path& a, const fs::path& b)
+{
+    std::error_code error;
+    return fs::equivalent(a, b, error) && !error;
+}
+
+// Checks one <SourceFilename> of the side file at vrtPath.
+bool checkSource(const CPLXMLNode* node, const fs::path& vrtPath, std::string& reason)
+{
+    const char* text = CPLGetXMLValue(node, nullptr, "");
+    const std::string name = text ? text : "";
+    const bool relative = CPLTestBool(CPLGetXMLValue(node, "relativeToVRT", "0"));
+    if (name.empty() || name.rfind("/vsi", 0) == 0 || name.find("..") != std::string::npos ||
+        name.find(':') != std::string::npos) {
+        reason = "source '" + name + "' is not an image beside the side file";
+        return false;
+    }
+    fs::path folder = vrtPath.parent_path();
+    if (folder.empty()) folder = ".";
+    fs::path source;
+    if (relative) {
+        if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos) {
+            reason = "source '" + name + "' is not in the side file's folder";
+            return false;
+        }
+        source = folder / name;
+    } else {
+        source = fs::path(name);
+        if (!source.is_absolute() || !sameFolder(source.parent_path(), folder)) {
+            reason = "source '" + name + "' is not in the side file's folder";
+            return false;
+        }
+    }
+    std::error_code error;
+    if (!fs::is_regular_file(source, error)) {
+        reason = "source '" + name + "' is not a file";
+        return false;
+    }
+    // The VRT driver opens its sources with every driver: make sure this one is a plain image.
+    GDALDriverH driver = GDALIdentifyDriverEx(source.c_str(), GDAL_OF_RASTER, nullptr, nullptr);
+    if (!driver) {
+        reason = "source '" + name + "' is not an image GDAL reads";
+        return false;
+    }
+    const std::string driverName = GDALGetDriverShortName(driver);
+    if (!GdalSetup::isDriverAllowedForImages(driverName)) {
+        reason = "source '" + name + "' is a " + driverName + " file";
+        return false;
+    }
+    return true;
+}
+
+bool checkNode(const CPLXMLNode* node, const fs::path& vrtPath, std::string& reason)
+{
+    for (; node; node = node->psNext) {
+        if (node->eType != CXT_Element) continue;
+        // GDAL matches element names without regard to case; so does this check.
+        const std::string element = lower(node->pszValue);
+        if (element == "vrtrasterband") {
+            const std::string subClass = CPLGetXMLValue(node, "subClass", "");
+            if (!subClass.empty() && lower(subClass) != "vrtsourcedrasterband") {
+                reason = "band of class " + subClass;
+                return false;
+            }
+        } else if (element == "pixelfunctioncode" || element == "pixelfunctionlanguage") {
+            reason = "embedded pixel function";
+            return false;
+        } else if (element == "sourcefilename") {
+            if (!checkSource(node, vrtPath, reason)) return false;
+        } else if (element == "srs") {
+            const std::string srs = lower(CPLGetXMLValue(node, nullptr, ""));
+            if (srs.find("://") != std::string::npos) {
+                reason = "spatial reference given by address";
+                return false;
+            }
+        }
+        if (!checkNode(node->psChild, vrtPath, reason)) return false;
+    }
+    return true;
+}
+
+std::vector<std::string> allowedImageDrivers()
+{
+    std::vector<std::string> names;
+    GDALDriverManager* manager = GetGDALDriverManager();
+    for (int i = 0; i < manager->GetDriverCount(); ++i) {
+        GDALDriver* driver = manager->GetDriver(i);
+        if (!driver->GetMetadataItem(GDAL_DCAP_RASTER)) continue;
+        const std::string name = driver->GetDescription();
+        if (GdalSetup::isDriverAllowedForImages(name)) names.push_back(name);
+    }
+    return names;
+}
+
+GDALDatasetPtr openWithDrivers(const std::string& path, const std::vector<std::string>& drivers)
+{
+    std::vector<const char*> list;
+    for (const std::string& name : drivers) list.push_back(name.c_str());
+    list.push_back(nullptr);
+    return GDALDatasetPtr(GDALDataset::FromHandle(
+        GDALOpenEx(path.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY, list.data(), nullptr, nullptr)));
+}
+
+}  // namespace
+
+void GDALDatasetCloser::operator()(GDALDataset* dataset) const
+{
+    if (dataset) GDALClose(GDALDataset::ToHandle(dataset));
+}
+
+void GdalSetup::registerDrivers()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        CPLSetConfigOption("GDAL_VRT_ENABLE_PYTHON", "NO");
+        // Known to newer GDAL versions; older ones rely on checkSideFile.
+        CPLSetConfigOption("GDAL_VRT_ENABLE_RAWRASTERBAND", "NO");
+        CPLSetConfigOption("CPL_VSIL_CURL_ALLOWED_FILENAME", NO_NETWORK_FILE);
+        std::string skip = NETWORK_DRIVERS;
+        if (const char* earlier = CPLGetConfigOption("GDAL_SKIP", nullptr)) skip += std::string(" ") + earlier;
+        CPLSetConfigOption("GDAL_SKIP", skip.c_str());
+        // GDALAllRegister ends by dropping the skipped drivers, also those registered by an
+        // earlier call; it warns about names this GDAL build does not have.
+        CPLPushErrorHandler(CPLQuietErrorHandler);
+        GDALAllRegister();
+        CPLPopErrorHandler();
+    });
+}
+
+bool GdalSetup::isDriverAllowedForImages(const std::string& driverName)
+{
+    for (const std::string& denied : referencingDrivers())
+        if (lower(denied) == lower(driverName)) return false;
+    return true;
+}
+
+bool GdalSetup::hasSaneSize(const GDALDataset& dataset)
+{
+    const long long width = const_cast<GDALDataset&>(dataset).GetRasterXSize();
+    const long long height = const_cast<GDALDataset&>(dataset).GetRasterYSize();
+    return width >= 1 && height >= 1 && width <= MAX_RASTER_SIDE && height <= MAX_RASTER_SIDE &&
+           width * height <= MAX_RASTER_PIXELS;
+}
+
+bool GdalSetup::checkSideFile(const std::string& path, std::string& reason)
+{
+    std::error_code error;
+    const std::uintmax_t size = fs::file_size(path, error);
+    if (error) {
+        reason = "cannot be read";
+        return false;
+    }
+    if (size > MAX_SIDE_FILE_BYTES) {
+        reason = "too large for a side file";
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) {
+        reason = "cannot be read";
+        return false;
+    }
+    if (text.find("<!DOCTYPE") != std::string::npos || text.find("<!ENTITY") != std::string::npos) {
+        reason = "document type declarations are not accepted";
+        return false;
+    }
+    CPLPushErrorHandler(CPLQuietErrorHandler);
+    std::unique_ptr<CPLXMLNode, XmlTreeCloser> tree(CPLParseXMLString(text.c_str()));
+    CPLPopErrorHandler();
+    if (!tree) {
+        reason = "not an XML description";
+        return false;
+    }
+    const CPLXMLNode* root = nullptr;
+    for (const CPLXMLNode* node = tree.get(); node; node = node->psNext)
+        if (node->eType == CXT_Element && lower(node->pszValue) == "vrtdataset") root = node;
+    if (!root) {
+        reason = "not a VRT description";
+        return false;
+    }
+    const std::string subClass = CPLGetXMLValue(root, "subClass", "");
+    if (!subClass.empty()) {
+        reason = "dataset of class " + subClass;
+        return false;
+    }
+    return checkNode(root->psChild, fs::path(path), reason);
+}
+
+GDALDatasetPtr GdalSetup::openRaster(const std::string& path)
+{
+    GDALDatasetPtr dataset;
+    if (hasVrtExtension(path)) {
+        std::string reason;
+        if (!checkSideFile(path, reason)) {
+            std::cerr << "Refused side file " << path << ": " << reason << std::endl;
+            return nullptr;
+        }
+        dataset = openWithDrivers(path, {"VRT"});
+    } else {
+        dataset = openWithDrivers(path, allowedImageDrivers());
+    }
+    if (dataset && !hasSaneSize(*dataset)) {
+        std::cerr << "Refused raster " << path << ": declared size " << dataset->GetRasterXSize() << " x "
+                  << dataset->GetRasterYSize() << std::endl;
+        return nullptr;
+    }
+    return dataset;
+}

@@ -1,0 +1,147 @@
+// GDAL stays inside the files it is given: hostile side files and images in the Maps
+// folder are refused, and no network driver or virtual file system is reachable.
+#include "SVClasses/GdalSetup.h"
+#include "SVClasses/MapManager.h"
+#include "support/TestSupport.h"
+
+#include <gdal_priv.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+namespace fs = std::filesystem;
+using testsupport::sharedData;
+using testsupport::TempDir;
+
+namespace {
+
+std::set<std::string> mapNames(const MapManager& maps)
+{
+    std::set<std::string> names;
+    for (int i = 0; i < maps.getCount(); ++i) names.insert(maps.getMap(i)->getFileName());
+    return names;
+}
+
+void copyFolder(const fs::path& from, const fs::path& to)
+{
+    for (const auto& entry : fs::directory_iterator(from)) fs::copy_file(entry.path(), to / entry.path().filename());
+}
+
+// Every metadata item of every map, to look for text of files nobody gave us.
+std::string allMetadata(const MapManager& maps)
+{
+    std::string text;
+    for (int i = 0; i < maps.getCount(); ++i) {
+        char** items = maps.getMap(i)->getDataset()->GetMetadata();
+        for (int j = 0; items && items[j]; ++j) text += std::string(items[j]) + "\n";
+    }
+    return text;
+}
+
+constexpr const char* CANARY = "/tmp/skyvell-canary-vrt-python";
+
+}  // namespace
+
+TEST(GdalSetup, NetworkDriversAndVirtualFileSystemsAreOff)
+{
+    GdalSetup::registerDrivers();
+    for (const char* name : {"WMS", "WMTS", "HTTP", "WCS", "EEDAI", "DAAS", "OGCAPI", "PLMOSAIC", "STACTA"})
+        EXPECT_EQ(GetGDALDriverManager()->GetDriverByName(name), nullptr) << name;
+    EXPECT_NE(GetGDALDriverManager()->GetDriverByName("VRT"), nullptr);
+    EXPECT_NE(GetGDALDriverManager()->GetDriverByName("GTiff"), nullptr);
+    // A closed local port: with the curl file systems off, nothing even tries it.
+    CPLPushErrorHandler(CPLQuietErrorHandler);
+    VSIStatBufL stat;
+    EXPECT_NE(VSIStatL("/vsicurl/http://127.0.0.1:9/x.tif", &stat), 0);
+    GDALDatasetH ds = GDALOpen("/vsicurl/http://127.0.0.1:9/x.tif", GA_ReadOnly);
+    CPLPopErrorHandler();
+    EXPECT_EQ(ds, nullptr);
+    EXPECT_STREQ(CPLGetConfigOption("GDAL_VRT_ENABLE_PYTHON", ""), "NO");
+}
+
+TEST(GdalSetup, SideFileChecks)
+{
+    GdalSetup::registerDrivers();
+    TempDir dir;
+    GDALDriver* png = GetGDALDriverManager()->GetDriverByName("PNG");
+    GDALDriver* mem = GetGDALDriverManager()->GetDriverByName("MEM");
+    GDALDatasetPtr src(mem->Create("", 4, 4, 1, GDT_Byte, nullptr));
+    GDALDatasetPtr(png->CreateCopy(dir.file("img.png").c_str(), src.get(), FALSE, nullptr, nullptr, nullptr));
+    const std::string band = "<VRTRasterBand dataType=\"Byte\" band=\"1\"><SimpleSource>";
+    struct Case {
+        const char* what;
+        std::string xml;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"sibling image", "<VRTDataset rasterXSize=\"4\" rasterYSize=\"4\">" + band +
+                              "<SourceFilename relativeToVRT=\"1\">img.png</SourceFilename></SimpleSource>"
+                              "</VRTRasterBand></VRTDataset>",
+         true},
+        {"sibling by absolute path", "<VRTDataset rasterXSize=\"4\" rasterYSize=\"4\">" + band +
+                                         "<SourceFilename relativeToVRT=\"0\">" + dir.file("img.png") +
+                                         "</SourceFilename></SimpleSource></VRTRasterBand></VRTDataset>",
+         true},
+        {"element names in other case", "<VRTDataset rasterXSize=\"4\" rasterYSize=\"4\">" + band +
+                                            "<sourcefilename relativeToVRT=\"0\">/etc/passwd</sourcefilename>"
+                                            "</SimpleSource></VRTRasterBand></VRTDataset>",
+         false},
+        {"sub-folder", "<VRTDataset rasterXSize=\"4\" rasterYSize=\"4\">" + band +
+                           "<SourceFilename relativeToVRT=\"1\">sub/img.png</SourceFilename></SimpleSource>"
+                           "</VRTRasterBand></VRTDataset>",
+         false},
+        {"warped dataset", "<VRTDataset subClass=\"VRTWarpedDataset\" rasterXSize=\"4\" rasterYSize=\"4\"/>", false},
+        {"not VRT", "<Something/>", false},
+        {"not XML", "hello", false},
+    };
+    for (const Case& c : cases) {
+        testsupport::writeFile(dir.file("t.vrt"), c.xml);
+        std::string reason;
+        EXPECT_EQ(GdalSetup::checkSideFile(dir.file("t.vrt"), reason), c.accepted) << c.what << ": " << reason;
+    }
+}
+
+TEST(GdalSetup, HostileSideFilesInTheMapsFolderAreRefused)
+{
+    SKIP_IF_MISSING(sharedData("malformed/vrt/valid.png.vrt"));
+    GdalSetup::registerDrivers();
+    fs::remove(CANARY);
+    TempDir dir;
+    copyFolder(sharedData("malformed/vrt"), dir.path());
+    testing::internal::CaptureStderr();
+    MapManager maps(dir.path().string());
+    const std::string err = testing::internal::GetCapturedStderr();
+
+    const std::set<std::string> names = mapNames(maps);
+    EXPECT_TRUE(names.count("valid.png.vrt")) << err;
+    EXPECT_TRUE(names.count("img.png.vrt"));
+    for (const char* refused : {"vrt-raw-etc-passwd.vrt", "vrt-source-traversal.vrt", "vrt-source-absolute.vrt",
+                                "vrt-vsicurl.vrt", "vrt-huge-size.vrt", "vrt-negative-size.vrt",
+                                "vrt-self-reference.vrt", "vrt-python-pixelfunc.vrt", "vrt-xxe.vrt",
+                                "vrt-srs-url.vrt", "vrt-empty.vrt", "vrt-truncated.vrt"})
+        EXPECT_FALSE(names.count(refused)) << refused;
+    EXPECT_FALSE(fs::exists(CANARY));
+    EXPECT_EQ(allMetadata(maps).find("root:"), std::string::npos);
+}
+
+TEST(GdalSetup, DisguisedAndAbsurdImagesAreRefused)
+{
+    SKIP_IF_MISSING(sharedData("malformed/map-images/img-vrt-disguised.png"));
+    GdalSetup::registerDrivers();
+    TempDir dir;
+    copyFolder(sharedData("malformed/map-images"), dir.path());
+    testing::internal::CaptureStderr();
+    MapManager maps(dir.path().string());
+    testing::internal::GetCapturedStderr();
+    const std::set<std::string> names = mapNames(maps);
+    EXPECT_TRUE(names.count("img-valid-8x8.png.vrt"));
+    EXPECT_TRUE(names.count("img-valid-8x8.jpeg.vrt"));
+    for (const char* refused : {"img-vrt-disguised.png.vrt", "img-huge-dims.png.vrt", "img-huge-dims.jpeg.vrt",
+                                "img-huge-dims.gif.vrt", "img-huge-dims.tif.vrt", "img-zero-dims.png.vrt",
+                                "img-empty.png.vrt", "img-html-as-jpeg.jpeg.vrt"}) {
+        EXPECT_FALSE(names.count(refused)) << refused;
+        EXPECT_FALSE(fs::exists(dir.path() / refused)) << refused;
+    }
+    EXPECT_EQ(allMetadata(maps).find("root:"), std::string::npos);
+}

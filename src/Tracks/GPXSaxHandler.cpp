@@ -1,5 +1,6 @@
 #include "Tracks/GPXSaxHandler.h"
 
+#include "Tracks/DecimalText.h"
 #include "Tracks/GPXNamespaces.h"
 #include "Tracks/GPXTime.h"
 #include "Tracks/XMLText.h"
@@ -20,7 +21,6 @@ namespace {
 constexpr const char* CREATOR_PREFIX = "Skyvell";
 constexpr double MAX_LATITUDE = 90.0;    // [deg]
 constexpr double MAX_LONGITUDE = 180.0;  // [deg]
-constexpr std::size_t NUMBER_TEXT_MAX = 128;
 constexpr int ROOT_DEPTH = 1;
 constexpr int ROOT_CHILD_DEPTH = 2;
 
@@ -31,19 +31,9 @@ const char* const PRIVATE_TEXT_NAMES[] = {"pilot", "type", "ident"};
 inline bool is(const XMLCh* name, const char16_t* expected) { return XMLString::equals(name, expected); }
 
 // The leading decimal number of a text; false when there is none.
-bool leadingNumber(const XMLCh* text, double& value) {
-    char ascii[NUMBER_TEXT_MAX];
-    xmltext::toAscii(text, ascii, sizeof ascii);
-    char* end = nullptr;
-    value = std::strtod(ascii, &end);
-    return end != ascii;
-}
+bool leadingNumber(const XMLCh* text, double& value) { return decimaltext::parse(text, value); }
 
-bool leadingNumber(const std::string& text, double& value) {
-    char* end = nullptr;
-    value = std::strtod(text.c_str(), &end);
-    return end != text.c_str();
-}
+bool leadingNumber(const std::string& text, double& value) { return decimaltext::parse(text.c_str(), value); }
 
 }  // namespace
 
@@ -81,6 +71,20 @@ void GPXSaxHandler::startElement(const XMLCh* uri, const XMLCh* localname, const
         return;
     }
 
+    // "ele" and "time" are neither texts of the track nor extensions: settle them first.
+    if (!points.empty()) {
+        const bool isEle = is(qname, u"ele");
+        if (isEle || is(qname, u"time")) {
+            for (OpenPoint& p : points) {
+                bool& has = isEle ? p.hasEle : p.hasTime;
+                if (has) continue;
+                has = true;
+                captures.push_back(Capture{depth, isEle ? &p.ele : &p.time});
+            }
+            return;
+        }
+    }
+
     if (track) {
         if (is(qname, u"trkpt")) {
             startPoint(true, attrs);
@@ -106,20 +110,6 @@ void GPXSaxHandler::startElement(const XMLCh* uri, const XMLCh* localname, const
         else if (!wptSym.found && is(qname, u"sym")) beginCapture(wptSym);
     }
 
-    if (points.empty()) return;
-    if (is(qname, u"ele")) {
-        for (OpenPoint& p : points)
-            if (!p.hasEle) {
-                p.hasEle = true;
-                captures.push_back(Capture{depth, &p.ele});
-            }
-    } else if (is(qname, u"time")) {
-        for (OpenPoint& p : points)
-            if (!p.hasTime) {
-                p.hasTime = true;
-                captures.push_back(Capture{depth, &p.time});
-            }
-    }
 }
 
 void GPXSaxHandler::characters(const XMLCh* chars, const XMLSize_t length) {

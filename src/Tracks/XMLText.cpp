@@ -5,7 +5,17 @@
 namespace xmltext {
 
 void appendUtf8(std::string& out, const XMLCh* text, std::size_t length) {
-    for (std::size_t i = 0; i < length; ++i) {
+    // ASCII, by far the most common case, is copied unit by unit without branching per byte kind.
+    const std::size_t start = out.size();
+    out.resize(start + length);
+    char* dest = &out[start];
+    std::size_t ascii = 0;
+    while (ascii < length && text[ascii] < 0x80) {
+        dest[ascii] = static_cast<char>(text[ascii]);
+        ++ascii;
+    }
+    out.resize(start + ascii);
+    for (std::size_t i = ascii; i < length; ++i) {
         char32_t c = text[i];
         if (c < 0x80) {
             out.push_back(static_cast<char>(c));

@@ -1,0 +1,28 @@
+// The text and JSON forms of skyvell-info's report.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "FlightSummary.h"
+
+struct FileSummary {
+    std::string path;
+    std::string type;  // document type name
+    std::string error;  // set when the file could not be read
+    bool createdWithThisProgram = false;
+    std::vector<FlightSummary> tracks;
+    unsigned waypoints = 0;
+};
+
+void printText(std::ostream& out, const FileSummary& file);
+// One JSON document: {"files": [...]}.
+void printJson(std::ostream& out, const std::vector<FileSummary>& files);
+
+// Text forms shared by both: "2007-04-22", "09:02:59", "7:45:32".
+std::string formatDate(long t);
+std::string formatTime(long t);
+std::string formatDuration(double seconds);
+// A JSON string literal; bytes that are not valid UTF-8 become '?'.
+std::string jsonString(const std::string& text);

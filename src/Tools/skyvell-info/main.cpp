@@ -1,0 +1,202 @@
+// skyvell-info: what flight files hold, for pilots and scripts.
+//
+//   skyvell-info [--json] FILE...      per track: fixes, date and start time, duration,
+//                                      length, lowest and highest altitude, climb and
+//                                      descent, pilot, glider and comment; waypoints
+//   skyvell-info FILE --convert OUT    writes the document as OUT.gpx or OUT.igc
+//
+// IGC and GPX files are told apart by extension, then by content. Exit status: 0 when
+// every file was read, 1 when one could not be, 2 for bad arguments.
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "Document/DocumentFormat.h"
+#include "Document/SVDocument.h"
+#include "FlightSummary.h"
+#include "SVClasses/CommandLine.h"
+#include "SafeFileWriter.h"
+#include "SummaryPrinter.h"
+#include "Toolkit/Exceptions.h"
+#include "Tracks/Track.h"
+
+namespace {
+
+constexpr int EXIT_UNREADABLE = 1;
+constexpr int EXIT_USAGE = 2;
+constexpr std::size_t TYPE_SNIFF_BYTES = 512;  // [bytes] looked at to tell the type by content
+
+const char* const USAGE =
+    "Usage: skyvell-info [--json] FILE...\n"
+    "       skyvell-info FILE --convert OUT.gpx|OUT.igc\n"
+    "Prints, per track, the fixes, date and start time, duration, length, lowest and\n"
+    "highest altitude, accumulated climb and descent, pilot, glider and comment, and\n"
+    "the number of waypoints of IGC and GPX files; --json prints the same as JSON.\n"
+    "--convert writes the document in the format of OUT's extension.\n";
+
+struct Options {
+    bool json = false;
+    std::string convertTo;
+    std::vector<std::string> files;
+};
+
+// Reads one file into a document; on failure returns null and sets `error`.
+std::unique_ptr<SVDocument> readDocument(const std::string& path, std::string& type, std::string& error)
+{
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        error = "Could not open file (" + path + "): it is a folder";
+        return nullptr;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "Could not open file (" + path + "): " + std::strerror(errno);
+        return nullptr;
+    }
+    std::string head(TYPE_SNIFF_BYTES, '\0');
+    in.read(&head[0], static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(in.gcount()));
+    if (in.bad()) {
+        error = "Error reading file (" + path + ")";
+        return nullptr;
+    }
+    if (head.empty()) {
+        error = "File is empty (" + path + ")";
+        return nullptr;
+    }
+    in.clear();
+    in.seekg(0);
+
+    type = typeNameForFile(path, head);
+    std::unique_ptr<DocumentFormat> format(type.empty() ? nullptr : formatForType(type));
+    if (!format) {
+        error = "Unknown file type, neither IGC nor GPX (" + path + ")";
+        return nullptr;
+    }
+    std::unique_ptr<SVDocument> doc;
+    try {
+        doc.reset(format->readDocument(in));
+    } catch (const Exception& e) {
+        error = e.what() + " (" + path + ")";
+        return nullptr;
+    } catch (const std::exception& e) {
+        error = std::string(e.what()) + " (" + path + ")";
+        return nullptr;
+    }
+    if (in.bad()) {
+        error = "Error reading file (" + path + ")";
+        return nullptr;
+    }
+    if (!doc) error = "Could not read document (" + path + ")";
+    return doc;
+}
+
+FileSummary summarize(const std::string& path)
+{
+    FileSummary s;
+    s.path = path;
+    std::unique_ptr<SVDocument> doc = readDocument(path, s.type, s.error);
+    if (!doc) return s;
+    s.createdWithThisProgram = doc->isCreatedWithThisProgram();
+    for (unsigned i = 0; i < doc->getTrackNumber(); ++i) s.tracks.push_back(FlightSummary::of(*doc->getTrack(i)));
+    s.waypoints = doc->getWaypoints().size();
+    return s;
+}
+
+int convert(const std::string& input, const std::string& output)
+{
+    const std::string outType = typeNameForFile(output, "");
+    std::unique_ptr<DocumentFormat> outFormat(outType.empty() ? nullptr : formatForType(outType));
+    if (!outFormat) {
+        std::cerr << "skyvell-info: unknown output format (" << output << "): use .gpx or .igc\n";
+        return EXIT_USAGE;
+    }
+    std::string type, error;
+    std::unique_ptr<SVDocument> doc = readDocument(input, type, error);
+    if (!doc) {
+        std::cerr << "skyvell-info: " << error << '\n';
+        return EXIT_UNREADABLE;
+    }
+    try {
+        SafeFileWriter file(output);
+        outFormat->writeDocument(doc.get(), file.stream());
+        file.commit();
+    } catch (const Exception& e) {
+        std::cerr << "skyvell-info: " << e.what() << '\n';
+        return EXIT_UNREADABLE;
+    } catch (const std::exception& e) {
+        std::cerr << "skyvell-info: could not write " << output << ": " << e.what() << '\n';
+        return EXIT_UNREADABLE;
+    }
+    std::cout << input << " -> " << output << " (" << doc->getTrackNumber() << " tracks, "
+              << doc->getWaypoints().size() << " waypoints)\n";
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    Options opt;
+    try {
+        takeSupportDirOption(argc, argv);  // accepted like every Skyvell program; not needed here
+    } catch (const Exception& e) {
+        std::cerr << "skyvell-info: " << e.what() << '\n' << USAGE;
+        return EXIT_USAGE;
+    }
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--json") {
+            opt.json = true;
+        } else if (arg == "--convert") {
+            if (i + 1 >= argc) {
+                std::cerr << "skyvell-info: missing file after --convert\n" << USAGE;
+                return EXIT_USAGE;
+            }
+            opt.convertTo = argv[++i];
+        } else if (arg == "--help" || arg == "-h") {
+            std::cout << USAGE;
+            return 0;
+        } else if (arg.size() > 1 && arg[0] == '-' && arg != "--") {
+            std::cerr << "skyvell-info: unknown option " << arg << '\n' << USAGE;
+            return EXIT_USAGE;
+        } else if (arg != "--") {
+            opt.files.push_back(arg);
+        }
+    }
+    if (opt.files.empty()) {
+        std::cerr << USAGE;
+        return EXIT_USAGE;
+    }
+    if (!opt.convertTo.empty()) {
+        if (opt.files.size() != 1 || opt.json) {
+            std::cerr << "skyvell-info: --convert takes exactly one input file\n" << USAGE;
+            return EXIT_USAGE;
+        }
+        return convert(opt.files.front(), opt.convertTo);
+    }
+
+    std::vector<FileSummary> summaries;
+    bool failed = false;
+    for (const std::string& path : opt.files) {
+        summaries.push_back(summarize(path));
+        const FileSummary& s = summaries.back();
+        if (!s.error.empty()) {
+            failed = true;
+            std::cerr << "skyvell-info: " << s.error << '\n';
+        }
+        if (!opt.json && s.error.empty()) {
+            if (summaries.size() > 1) std::cout << '\n';
+            printText(std::cout, s);
+        }
+    }
+    if (opt.json) printJson(std::cout, summaries);
+    std::cout.flush();
+    return failed ? EXIT_UNREADABLE : 0;
+}

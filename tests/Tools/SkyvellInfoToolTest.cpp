@@ -1,0 +1,172 @@
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sys/wait.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path INFO = fs::path(SKYVELL_BINARY_DIR) / "src/Tools/skyvell-info/skyvell-info";
+
+struct InfoRun {
+    int status;  // exit status, -1 when killed by a signal
+    std::string out;
+    std::string err;
+};
+
+InfoRun info(const std::string& arguments)
+{
+    testsupport::TempDir tmp;
+    const std::string errFile = tmp.file("stderr");
+    const std::string command = INFO.string() + " " + arguments + " 2>'" + errFile + "'";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return {-1, "", ""};
+    std::string out;
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    const int status = ::pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out, testsupport::readFile(errFile)};
+}
+
+std::string quote(const std::string& path)
+{
+    return "'" + path + "'";
+}
+
+const char* const FLIGHT =
+    "AXCS000\r\nHFDTE150705\r\nHFPLTPILOTINCHARGE:Jo \"Ace\" Pilot\r\nHFGTYGLIDERTYPE:Wing\r\n"
+    "HFGIDGLIDERID:D-1\r\nLPLTfirst\r\nLPLT\r\nLPLTsecond\r\n"
+    "B2359584530000N00630000EA0100001000\r\n"
+    "B2359594531000N00630000EA0100001050\r\n"
+    "B0000034532000N00630000EA0100001020\r\n";
+
+}  // namespace
+
+TEST(SkyvellInfoTool, PrintsEveryTrackFigure)
+{
+    SKIP_IF_MISSING(INFO);
+    testsupport::TempDir dir;
+    testsupport::writeFile(dir.path() / "f.igc", FLIGHT);
+    const InfoRun r = info(quote(dir.file("f.igc")));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, dir.file("f.igc") + "\n"
+                     "  Type:              IGC Track Log\n"
+                     "  Track 1\n"
+                     "    Fixes:            3\n"
+                     "    Date:             2005-07-15\n"
+                     "    Start time:       23:59:58 UTC\n"
+                     "    Duration:         0:00:05\n"
+                     "    Length:           3.705 km\n"
+                     "    Lowest altitude:  1000 m\n"
+                     "    Highest altitude: 1050 m\n"
+                     "    Climb:            50 m\n"
+                     "    Descent:          30 m\n"
+                     "    Pilot:            Jo \"Ace\" Pilot\n"
+                     "    Glider type:      Wing\n"
+                     "    Glider id:        D-1\n"
+                     "    Comment:          first\nsecond\n"
+                     "  Waypoints:         0\n");
+}
+
+TEST(SkyvellInfoTool, Json)
+{
+    SKIP_IF_MISSING(INFO);
+    testsupport::TempDir dir;
+    testsupport::writeFile(dir.path() / "f.igc", FLIGHT);
+    const InfoRun r = info("--json " + quote(dir.file("f.igc")) + " " + quote(dir.file("missing.igc")));
+    EXPECT_EQ(r.status, 1);
+    for (const char* piece :
+         {"\"type\": \"IGC Track Log\"", "\"fixes\": 3", "\"date\": \"2005-07-15\"", "\"startTime\": \"23:59:58\"",
+          "\"start\": 1121471998", "\"duration\": 5", "\"lowestAltitude\": 1000.0", "\"highestAltitude\": 1050.0",
+          "\"climb\": 50.0", "\"descent\": 30.0", "\"pilot\": \"Jo \\\"Ace\\\" Pilot\"", "\"gliderType\": \"Wing\"",
+          "\"gliderId\": \"D-1\"", "\"comment\": \"first\\nsecond\"", "\"waypoints\": 0",
+          "\"error\": \"Could not open file ("})
+        EXPECT_NE(r.out.find(piece), std::string::npos) << piece << "\n" << r.out;
+    EXPECT_EQ(r.out.rfind("{\"files\": [", 0), 0u);
+    EXPECT_EQ(r.out.substr(r.out.size() - 3), "]}\n");
+}
+
+TEST(SkyvellInfoTool, UnreadableFilesFailClearly)
+{
+    SKIP_IF_MISSING(INFO);
+    testsupport::TempDir dir;
+    testsupport::writeFile(dir.path() / "empty.igc", "");
+    testsupport::writeFile(dir.path() / "noise.bin", "\x01\x02\x03 not a flight");
+    testsupport::writeFile(dir.path() / "ok.igc", FLIGHT);
+    struct Case { std::string file; std::string message; };
+    const std::vector<Case> cases = {
+        {dir.file("missing.igc"), "skyvell-info: Could not open file (" + dir.file("missing.igc") + "): No such file or directory\n"},
+        {dir.file(""), "skyvell-info: Could not open file (" + dir.file("") + "): it is a folder\n"},
+        {dir.file("empty.igc"), "skyvell-info: File is empty (" + dir.file("empty.igc") + ")\n"},
+        {dir.file("noise.bin"), "skyvell-info: Unknown file type, neither IGC nor GPX (" + dir.file("noise.bin") + ")\n"},
+    };
+    for (const Case& c : cases) {
+        const InfoRun r = info(quote(dir.file("ok.igc")) + " " + quote(c.file));
+        EXPECT_EQ(r.status, 1) << c.file;
+        EXPECT_EQ(r.err, c.message);
+        EXPECT_NE(r.out.find("Fixes:            3"), std::string::npos) << "the good file is still reported";
+    }
+}
+
+TEST(SkyvellInfoTool, BadArguments)
+{
+    SKIP_IF_MISSING(INFO);
+    for (const char* args : {"", "--frobnicate x.igc", "x.igc --convert", "a.igc b.igc --convert c.igc",
+                             "x.igc --convert out.txt"}) {
+        const InfoRun r = info(args);
+        EXPECT_EQ(r.status, 2) << args;
+        EXPECT_NE(r.err.find("skyvell-info"), std::string::npos) << args;
+    }
+    EXPECT_EQ(info("--help").status, 0);
+}
+
+TEST(SkyvellInfoTool, ConvertsThroughATemporaryFile)
+{
+    SKIP_IF_MISSING(INFO);
+    testsupport::TempDir dir;
+    testsupport::writeFile(dir.path() / "f.igc", FLIGHT);
+    testsupport::writeFile(dir.path() / "out.igc", "old");
+    const InfoRun r = info(quote(dir.file("f.igc")) + " --convert " + quote(dir.file("out.igc")));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string written = testsupport::readFile(dir.path() / "out.igc");
+    EXPECT_EQ(written.rfind("AXXX000Skyvell\r\nHFDTE150705\r\n", 0), 0u);
+    EXPECT_NE(written.find("HFPLTPILOT:Jo \"Ace\" Pilot\r\n"), std::string::npos);
+    EXPECT_NE(written.find("B0000034532000N00630000EA0102001020\r\n"), std::string::npos);
+    // Nothing else is left in the folder.
+    std::size_t entries = 0;
+    for (const auto& e : fs::directory_iterator(dir.path())) entries += e.path().filename() != "" ? 1 : 0;
+    EXPECT_EQ(entries, 2u);
+    // The copy reads back as written by this program.
+    const InfoRun again = info("--json " + quote(dir.file("out.igc")));
+    EXPECT_NE(again.out.find("\"createdWithThisProgram\": true"), std::string::npos);
+    EXPECT_NE(again.out.find("\"fixes\": 3"), std::string::npos);
+
+    // A folder that cannot be written keeps the tool from claiming success.
+    const InfoRun bad = info(quote(dir.file("f.igc")) + " --convert " + quote(dir.file("no/such/folder/x.igc")));
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.err.find("Could not create file ("), std::string::npos) << bad.err;
+}
+
+TEST(SkyvellInfoTool, RealAndMalformedFiles)
+{
+    SKIP_IF_MISSING(INFO);
+    const fs::path midnight = testsupport::sharedData("igc/2016-11-08-xcs-aaa-02.igc");
+    SKIP_IF_MISSING(midnight);
+    const InfoRun r = info(quote(midnight.string()));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("Duration:         5:59:44"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Start time:       22:43:17 UTC"), std::string::npos);
+
+    const fs::path malformed = testsupport::sharedData("malformed/igc");
+    SKIP_IF_MISSING(malformed);
+    for (const auto& e : fs::directory_iterator(malformed)) {
+        const InfoRun m = info("--json " + quote(e.path().string()));
+        EXPECT_TRUE(m.status == 0 || m.status == 1) << e.path() << " ended by a signal";
+        EXPECT_EQ(m.out.rfind("{\"files\": [", 0), 0u) << e.path();
+    }
+}

@@ -51,18 +51,10 @@ TEST(FileUtils, FailuresNameThePathAndTheSystemError)
 {
     testsupport::TempDir dir;
     const std::string inMissing = dir.file("missing/x");
-    try {
-        checkOrCreateDirectory(inMissing);
-        FAIL() << "no exception";
-    } catch (const IOException& e) {
-        EXPECT_EQ(e.what(), "Could not create folder '" + inMissing + "' : No such file or directory");
-    }
-    try {
-        checkOrCreateFile(inMissing);
-        FAIL() << "no exception";
-    } catch (const IOException& e) {
-        EXPECT_EQ(e.what(), "Could not create file '" + inMissing + "' : No such file or directory");
-    }
+    EXPECT_EQ(testsupport::thrownMessage<IOException>([&] { checkOrCreateDirectory(inMissing); }),
+              "Could not create folder '" + inMissing + "' : No such file or directory");
+    EXPECT_EQ(testsupport::thrownMessage<IOException>([&] { checkOrCreateFile(inMissing); }),
+              "Could not create file '" + inMissing + "' : No such file or directory");
 }
 
 }  // namespace

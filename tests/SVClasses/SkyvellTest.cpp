@@ -144,12 +144,8 @@ TEST_F(SkyvellInit, FolderThatCannotBeCreatedStopsStartUp)
 {
     testsupport::writeFile(tmp.path() / "file", "");
     support = tmp.path() / "file" / "support";
-    try {
-        start();
-        FAIL() << "no exception";
-    } catch (const IOException& e) {
-        EXPECT_EQ(e.what(), "Could not create folder '" + support.string() + "/' : Not a directory");
-    }
+    EXPECT_EQ(testsupport::thrownMessage<IOException>([&] { start(); }),
+              "Could not create folder '" + support.string() + "/' : Not a directory");
 }
 
 TEST_F(SkyvellInit, QuitWritesTheVersionThroughANewFile)
@@ -177,12 +173,8 @@ TEST_F(SkyvellInit, QuitReportsAnUnwritableSettingsFile)
     start();
     fs::remove(support / "settings");
     fs::create_directory(support / "settings");
-    try {
-        core.quit();
-        FAIL() << "no exception";
-    } catch (const IOException& e) {
-        EXPECT_EQ(e.what(), "Error opening properties file for writing (" + support.string() + "/settings)");
-    }
+    EXPECT_EQ(testsupport::thrownMessage<IOException>([&] { core.quit(); }),
+              "Error opening properties file for writing (" + support.string() + "/settings)");
 }
 
 TEST(Skyvell, StateBeforeInit)

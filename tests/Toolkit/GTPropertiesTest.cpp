@@ -24,16 +24,7 @@ Entries parse(const std::string& text, std::string* errors = nullptr)
     return Entries(properties.begin(), properties.end());
 }
 
-template <typename E>
-std::string messageOf(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const E& e) {
-        return e.what();
-    }
-    return "<no exception>";
-}
+using testsupport::thrownMessage;
 
 TEST(GTPropertiesParse, ReportsMalformedLinesWithTheirNumbersAndSkipsComments)
 {
@@ -132,12 +123,12 @@ TEST(GTProperties, UnreadableValuesThrowNamingTheKey)
     GTProperties p;
     for (const char* text : {"true", "1", "yes", ""}) {
         p["k"] = text;
-        EXPECT_EQ(messageOf<BadDataException>([&] { p.getBool("k", false); }),
+        EXPECT_EQ(thrownMessage<BadDataException>([&] { p.getBool("k", false); }),
                   "Could not read boolean in field 'k'") << text;
     }
     p["k"] = "abc";
-    EXPECT_EQ(messageOf<BadDataException>([&] { p.getInt("k", 0); }), "Could not read int in field 'k'");
-    EXPECT_EQ(messageOf<BadDataException>([&] { p.getDouble("k", 0); }),
+    EXPECT_EQ(thrownMessage<BadDataException>([&] { p.getInt("k", 0); }), "Could not read int in field 'k'");
+    EXPECT_EQ(thrownMessage<BadDataException>([&] { p.getDouble("k", 0); }),
               "Could not read double in field 'k'");
 }
 
@@ -156,7 +147,7 @@ TEST(GTProperties, MissingKeyGivesDefaultOrThrows)
     EXPECT_TRUE(found);
 
     GTProperties strict("", true);
-    EXPECT_EQ(messageOf<BadDataException>([&] { strict.getString("k", "", nullptr); }),
+    EXPECT_EQ(thrownMessage<BadDataException>([&] { strict.getString("k", "", nullptr); }),
               "No such field 'k' in properties");
     EXPECT_THROW(strict.getBool("k", false), BadDataException);
 }
@@ -210,13 +201,13 @@ TEST(GTPropertiesFile, ErrorsLeaveTheMapAsItWas)
     const std::string missing = dir.file("missing");
     GTProperties p(missing, false);
     p["x"] = "1";
-    EXPECT_EQ(messageOf<IOException>([&] { p.read(); }),
+    EXPECT_EQ(thrownMessage<IOException>([&] { p.read(); }),
               "Error opening properties file for reading (" + missing + ")");
     EXPECT_EQ(p.size(), 1u);
 
     const std::string unwritable = dir.file("no-such-folder/settings");
     p.setFilename(unwritable);
-    EXPECT_EQ(messageOf<IOException>([&] { p.save(true); }),
+    EXPECT_EQ(thrownMessage<IOException>([&] { p.save(true); }),
               "Error opening properties file for writing (" + unwritable + ")");
 
     // A folder where the file should be is an error, not an empty settings file.

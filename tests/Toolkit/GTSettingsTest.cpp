@@ -87,12 +87,8 @@ TEST(GTSettings, DuplicateNameIsRejected)
     Group group(properties);
     int other = 0;
     GTSerializableValue<int> value(&other);
-    try {
-        group.addSetting("B", &value);
-        FAIL() << "no exception";
-    } catch (const IllegalArgumentException& e) {
-        EXPECT_EQ(e.what(), "B already exists");
-    }
+    EXPECT_EQ(testsupport::thrownMessage<IllegalArgumentException>([&] { group.addSetting("B", &value); }),
+              "B already exists");
 }
 
 }  // namespace

@@ -38,12 +38,8 @@ TEST(LineReader, ReadsFileAndReportsMissingOrUnreadableOnes)
     testsupport::writeFile(dir.file("f.txt"), "one\ntwo");
     EXPECT_EQ(readLines(dir.file("f.txt")), (std::vector<std::string>{"one", "two"}));
 
-    try {
-        readLines(dir.file("missing"));
-        FAIL() << "no exception";
-    } catch (const IOException& e) {
-        EXPECT_EQ(e.what(), "Could not open file (" + dir.file("missing") + ")");
-    }
+    EXPECT_EQ(testsupport::thrownMessage<IOException>([&] { readLines(dir.file("missing")); }),
+              "Could not open file (" + dir.file("missing") + ")");
     // A folder opens on Linux but cannot be read: that is an error, not an empty file.
     EXPECT_THROW(readLines(dir.path().string()), IOException);
 }

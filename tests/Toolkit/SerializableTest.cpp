@@ -1,4 +1,5 @@
 #include "Toolkit/Serializable.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -6,14 +7,10 @@
 
 namespace {
 
-std::string badDataMessage(const std::function<void()>& call)
+template <typename F>
+std::string badDataMessage(F&& call)
 {
-    try {
-        call();
-    } catch (const BadDataException& e) {
-        return e.what();
-    }
-    return "<no exception>";
+    return testsupport::thrownMessage<BadDataException>(call);
 }
 
 TEST(GTSerializableValue, WritesWithStreamDefaults)
@@ -92,21 +89,32 @@ TEST(GTSerializableString, IsEscapedCountsTheBackslashRun)
     EXPECT_TRUE(GTSerializableString::isEscaped("\\\\\"", 1, 2));
 }
 
+// Two ints read and written as one sequence.
+struct IntPair {
+    int a = 0, b = 0;
+    GTSerializableValue<int> av{&a}, bv{&b};
+    GTSerializableSequence seq;
+    IntPair()
+    {
+        seq.add(&av);
+        seq.add(&bv);
+    }
+};
+
 // A float, a string and a nested pair of ints.
 struct Mixed {
     float f = 0;
     GTSerializableString s;
-    int a = 0, b = 0;
+    IntPair inner;
+    int& a = inner.a;
+    int& b = inner.b;
     GTSerializableValue<float> fv{&f};
-    GTSerializableValue<int> av{&a}, bv{&b};
-    GTSerializableSequence inner, outer;
+    GTSerializableSequence outer;
     Mixed()
     {
-        inner.add(&av);
-        inner.add(&bv);
         outer.add(&fv);
         outer.add(&s);
-        outer.add(&inner);
+        outer.add(&inner.seq);
     }
 };
 
@@ -139,19 +147,15 @@ TEST(GTSerializableSequence, ReadsBareQuotedAndNestedElements)
 
 TEST(GTSerializableSequence, ShorterTextLeavesTheRestLongerTextThrowsAfterFilling)
 {
-    int a = 0, b = 0;
-    GTSerializableValue<int> av(&a), bv(&b);
-    GTSerializableSequence pair;
-    pair.add(&av);
-    pair.add(&bv);
-    pair.fromString("{ 7 }");
-    EXPECT_EQ(a, 7);
-    EXPECT_EQ(b, 0);
-    EXPECT_EQ(badDataMessage([&] { pair.fromString("{ 1, 2, 3 }"); }), "Sequence contains to few elements");
-    EXPECT_EQ(a, 1);
-    EXPECT_EQ(b, 2);
-    pair.clear();
-    EXPECT_EQ(pair.count(), 0u);
+    IntPair pair;
+    pair.seq.fromString("{ 7 }");
+    EXPECT_EQ(pair.a, 7);
+    EXPECT_EQ(pair.b, 0);
+    EXPECT_EQ(badDataMessage([&] { pair.seq.fromString("{ 1, 2, 3 }"); }), "Sequence contains to few elements");
+    EXPECT_EQ(pair.a, 1);
+    EXPECT_EQ(pair.b, 2);
+    pair.seq.clear();
+    EXPECT_EQ(pair.seq.count(), 0u);
 }
 
 struct SequenceError {
@@ -164,14 +168,10 @@ class GTSerializableSequenceErrors : public testing::TestWithParam<SequenceError
 
 TEST_P(GTSerializableSequenceErrors, Message)
 {
-    int a = 0, b = 0;
-    GTSerializableValue<int> av(&a), bv(&b);
-    GTSerializableSequence pair;
-    pair.add(&av);
-    pair.add(&bv);
+    IntPair pair;
     const SequenceError& c = GetParam();
     testing::internal::CaptureStderr();
-    const std::string message = badDataMessage([&] { pair.fromString(c.text); });
+    const std::string message = badDataMessage([&] { pair.seq.fromString(c.text); });
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(message, c.quotesText ? std::string(c.message) + ": '" + c.text + "'" : c.message);
 }

@@ -30,6 +30,19 @@ std::filesystem::path testData(const std::string& relative);
 std::string readFile(const std::filesystem::path& path);
 void writeFile(const std::filesystem::path& path, const std::string& contents);
 
+// The message of the exception of type E that `call` throws, or "<no exception>"
+// when it returns normally (other exception types pass through).
+template <typename E, typename F>
+std::string thrownMessage(F&& call)
+{
+    try {
+        call();
+    } catch (const E& e) {
+        return e.what();
+    }
+    return "<no exception>";
+}
+
 }  // namespace testsupport
 
 // Skips the current test when a sample file beside the project is missing.

@@ -1,0 +1,400 @@
+#include "World/Terrain.h"
+
+#include <GL/gl.h>
+
+#include <cmath>
+
+#include "Elevation/Elevation.h"
+#include "Toolkit/GTProperties.h"
+#include "Toolkit/Projection.h"
+#include "World/Texture.h"
+#include "World/World3D.h"
+
+namespace {
+
+constexpr float SHININESS = 50.0f;
+constexpr float WALL_COLOR[4] = {0.5f, 0.2f, 0.12f, 1.0f};     // brown sides of the block
+constexpr float NO_DATA_GROUND[3] = {0.0f, 0.7f, 0.0f};         // ground without DEM data
+constexpr int FLAT_MAP_SUBDIVISIONS = 10;                       // grid carrying a map without DEM
+
+}  // namespace
+
+Terrain::Terrain(const GTColorGradient& g, const GTColor& sea, World3D* scene,
+                 GTProperties& settings)
+    : WorldObject(scene), GTSettings(settings), gradient(g), seaColor(sea) {
+    area.reset();
+    registerSettings();
+    GTSettings::loadSettings();
+    if (meshRes == 0) meshRes = DEFAULT_MESH_RESOLUTION;
+    setNeedsDisplay();
+    nbSubdivX = nbSubdivY = static_cast<int>(meshRes);
+    Elevation::shared().addObserver(this, GTObservable::PRIORITY_NORMAL);
+}
+
+Terrain::~Terrain() {
+    // The catalogue lives for the whole run; it must not call a destroyed terrain.
+    Elevation::shared().removeObserver(this);
+    if (listSet) glDeleteLists(listNum, 1);
+}
+
+void Terrain::registerSettings() {
+    addSetting("PolygonOffsetEnable", &poEnableSetting);
+    addSetting("PolygonOffsetFactorSW", &poFactorSWSetting);
+    addSetting("PolygonOffsetUnitsSW", &poUnitsSWSetting);
+    addSetting("PolygonOffsetFactor", &poFactorSetting);
+    addSetting("PolygonOffsetUnits", &poUnitsSetting);
+    addSetting("MeshResolution", &meshResSetting);
+}
+
+void Terrain::loadSettings() {
+    unsigned previous = meshRes;
+    GTSettings::loadSettings();
+    // A stored resolution of 0 would leave the grid without cells.
+    if (meshRes == 0) meshRes = previous;
+    setNeedsDisplay();
+}
+
+// ---- setters -------------------------------------------------------------------------------
+
+void Terrain::setArea(const GTRectangle& a) {
+    area = a;
+    rebuild();
+}
+
+void Terrain::setColorGradient(const GTColorGradient& g) {
+    gradient = g;
+    rebuild();
+}
+
+void Terrain::setSeaColor(const GTColor& c) {
+    seaColor = c;
+    rebuild();
+}
+
+void Terrain::setMap(const Texture* texture) {
+    map = texture;
+    rebuild();
+    setNeedsDisplay();
+}
+
+void Terrain::setMeshResolution(unsigned n) {
+    if (n == 0) return;
+    meshRes = n;
+    rebuild();
+    setNeedsDisplay();
+    notifyObservers("");
+}
+
+void Terrain::setPolygonOffsetParams(bool enable, float factor, float units, float factorSW,
+                                     float unitsSW) {
+    poEnable = enable;
+    poFactor = factor;
+    poUnits = units;
+    poFactorSW = factorSW;
+    poUnitsSW = unitsSW;
+    setNeedsDisplay();
+    notifyObservers("");
+}
+
+void Terrain::getPolygonOffsetParams(bool* enable, float* factor, float* units, float* factorSW,
+                                     float* unitsSW) const {
+    if (enable) *enable = poEnable;
+    if (factor) *factor = poFactor;
+    if (units) *units = poUnits;
+    if (factorSW) *factorSW = poFactorSW;
+    if (unitsSW) *unitsSW = poUnitsSW;
+}
+
+void Terrain::update(GTObservable* source, const char* change) {
+    (void)source;
+    (void)change;
+    rebuild();
+    setNeedsDisplay();
+}
+
+void Terrain::projectionChanged(const GTProjection& projection) {
+    (void)projection;
+    rebuild();
+}
+
+void Terrain::zScaleChanged(float oldScale, float newScale) {
+    (void)oldScale;
+    (void)newScale;
+    rebuild();
+}
+
+void Terrain::rebuildGLObject() {
+    // The list numbers belonged to the previous context: make new ones.
+    listSet = false;
+    rebuild();
+}
+
+GTCube Terrain::getBoundingBox() const { return GTCube(); }
+
+float Terrain::verticalScale() const { return world ? world->getVerticalScale() : 1.0f; }
+
+float Terrain::getGroundZValue(const GTCoordinates& position) const {
+    if (!areaLoaded) return 0.0f;
+    float e = Elevation::shared().getElevation(position.lat, position.lon);
+    if (e == Elevation::NODATA) e = 0.0f;
+    return e * verticalScale();
+}
+
+// ---- sampling ------------------------------------------------------------------------------
+
+void Terrain::rebuild() {
+    vertices.clear();
+    listDirty = true;
+    flatGround = false;
+    if (!(area.width != 0 && area.height != 0) || std::isnan(area.x) || std::isnan(area.y) ||
+        std::isnan(area.width) || std::isnan(area.height)) {
+        return;  // an empty list is compiled; areaLoaded keeps its value
+    }
+    areaLoaded = Elevation::shared().loadArea(area);
+    buildGrid();
+}
+
+void Terrain::buildGrid() {
+    const GTProjection* proj = world ? world->getProjection() : nullptr;
+    if (!proj) {
+        vertices.clear();
+        return;
+    }
+    const float scale = verticalScale();
+    int n = areaLoaded ? static_cast<int>(meshRes) : FLAT_MAP_SUBDIVISIONS;
+    flatGround = !areaLoaded;
+    if (flatGround && !map) {
+        nbSubdivX = nbSubdivY = FLAT_MAP_SUBDIVISIONS;
+        return;  // one quad drawn straight from the projected area
+    }
+    nbSubdivX = nbSubdivY = n;
+    const Elevation& elevation = Elevation::shared();
+    vertices.assign(static_cast<size_t>(n + 1) * static_cast<size_t>(n + 1), vertex{});
+    for (int i = 0; i <= n; ++i) {
+        double lon = area.x + (area.width / n) * i;
+        for (int j = 0; j <= n; ++j) {
+            double lat = area.y - (area.height / n) * j;
+            vertex& v = vertices[static_cast<size_t>(j + i * (n + 1))];
+            float alt = 0.0f;
+            if (areaLoaded) {
+                float e = elevation.getElevation(lat, lon);
+                GTColor c = seaColor;
+                if (e != Elevation::NODATA) {
+                    c = gradient.getColor(e);
+                    alt = e;
+                }
+                v.r = c.getRed();
+                v.g = c.getGreen();
+                v.b = c.getBlue();
+            }
+            if (map) map->getTextureCoordinatesForPoint(GTCoordinates(lat, lon, alt), v.u, v.v);
+            GTPoint p = proj->project(GTCoordinates(lat, lon, alt));
+            v.x = static_cast<float>(p.x);
+            v.y = static_cast<float>(p.y);
+            v.z = alt * scale;
+        }
+    }
+    if (areaLoaded) computeNormals();
+}
+
+void Terrain::computeNormals() {
+    const int n = nbSubdivX;
+    auto at = [&](int i, int j) -> vertex& {
+        return vertices[static_cast<size_t>(j + i * (n + 1))];
+    };
+    for (vertex& v : vertices) v.nx = v.ny = v.nz = 0.0f;
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < n; ++j) {
+            vertex& A = at(i, j);
+            vertex& B = at(i + 1, j);
+            vertex& C = at(i, j + 1);
+            vertex& D = at(i + 1, j + 1);
+            const float ab[3] = {B.x - A.x, B.y - A.y, B.z - A.z};
+            const float ad[3] = {D.x - A.x, D.y - A.y, D.z - A.z};
+            const float ac[3] = {C.x - A.x, C.y - A.y, C.z - A.z};
+            // Unit normal of triangle A, B, D.
+            float n1[3] = {ab[1] * ad[2] - ab[2] * ad[1], ab[2] * ad[0] - ab[0] * ad[2],
+                           ab[0] * ad[1] - ab[1] * ad[0]};
+            float len = std::sqrt(n1[0] * n1[0] + n1[1] * n1[1] + n1[2] * n1[2]);
+            if (len > 0) {
+                for (float& c : n1) c /= len;
+            }
+            // Area-weighted normal of triangle A, C, D (twice its area long).
+            const float n2[3] = {ad[1] * ac[2] - ad[2] * ac[1], ad[2] * ac[0] - ad[0] * ac[2],
+                                 ad[0] * ac[1] - ad[1] * ac[0]};
+            for (vertex* v : {&A, &B, &D}) {
+                v->nx += n1[0];
+                v->ny += n1[1];
+                v->nz += n1[2];
+            }
+            for (vertex* v : {&A, &C, &D}) {
+                v->nx += n2[0];
+                v->ny += n2[1];
+                v->nz += n2[2];
+            }
+        }
+    }
+    // Both triangles face down in this winding: negate so that normals point up.
+    for (vertex& v : vertices) {
+        float len = std::sqrt(v.nx * v.nx + v.ny * v.ny + v.nz * v.nz);
+        if (len > 0) {
+            v.nx = -v.nx / len;
+            v.ny = -v.ny / len;
+            v.nz = -v.nz / len;
+        } else {
+            v.nx = 0.0f;
+            v.ny = 0.0f;
+            v.nz = 1.0f;
+        }
+    }
+}
+
+// ---- display list --------------------------------------------------------------------------
+
+void Terrain::sendVertex(const vertex& v, bool withMaterial) const {
+    if (withMaterial) {
+        glColor3f(v.r, v.g, v.b);  // ambient and diffuse of both faces (colour material)
+        glNormal3f(v.nx, v.ny, v.nz);
+    }
+    if (map) glTexCoord2f(v.u, v.v);
+    glVertex3f(v.x, v.y, v.z);
+}
+
+void Terrain::compileList() const {
+    if (!listSet) {
+        listNum = glGenLists(1);
+        listSet = listNum != 0;
+        if (!listSet) return;
+    }
+    glNewList(listNum, GL_COMPILE);
+    if (!vertices.empty() || flatGround) {
+        if (flatGround) compileFlatGround();
+        else compileMesh();
+    }
+    glEndList();
+    // The grid lives only until it is compiled.
+    vertices.clear();
+    vertices.shrink_to_fit();
+    listDirty = false;
+}
+
+void Terrain::compileMesh() const {
+    const int n = nbSubdivX;
+    auto at = [&](int i, int j) -> const vertex& {
+        return vertices[static_cast<size_t>(j + i * (n + 1))];
+    };
+    if (map) {
+        glEnable(GL_TEXTURE_2D);
+        map->bindToGLContext();
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE,
+                  map->getEnvironmentMode() == Texture::Modulate ? GL_MODULATE : GL_DECAL);
+    }
+    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, SHININESS);
+    // Each vertex's colour is its ambient and diffuse material on both faces.
+    glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
+    glEnable(GL_COLOR_MATERIAL);
+    for (int i = 0; i < n; ++i) {
+        glBegin(GL_TRIANGLE_STRIP);
+        for (int j = 0; j <= n; ++j) {
+            sendVertex(at(i + 1, j), true);
+            sendVertex(at(i, j), true);
+        }
+        glEnd();
+    }
+    glDisable(GL_COLOR_MATERIAL);
+    if (map) glDisable(GL_TEXTURE_2D);
+
+    // Walls and floor of the block, in brown.
+    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE, WALL_COLOR);
+    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, SHININESS);
+    auto wallPair = [&](const vertex& v) {
+        glVertex3f(v.x, v.y, v.z);
+        glVertex3f(v.x, v.y, WALL_BOTTOM);
+    };
+    glBegin(GL_TRIANGLE_STRIP);  // west
+    glNormal3f(-1, 0, 0);
+    for (int j = 0; j <= n; ++j) wallPair(at(0, j));
+    glEnd();
+    glBegin(GL_TRIANGLE_STRIP);  // south
+    glNormal3f(0, -1, 0);
+    for (int i = 0; i <= n; ++i) wallPair(at(i, n));
+    glEnd();
+    glBegin(GL_TRIANGLE_STRIP);  // east
+    glNormal3f(1, 0, 0);
+    for (int j = n; j >= 0; --j) wallPair(at(n, j));
+    glEnd();
+    glBegin(GL_TRIANGLE_STRIP);  // north
+    glNormal3f(0, 1, 0);
+    for (int i = n; i >= 0; --i) wallPair(at(i, 0));
+    glEnd();
+    glBegin(GL_TRIANGLE_STRIP);  // floor, facing down
+    glNormal3f(0, 0, -1);
+    for (const vertex* v : {&at(n, n), &at(0, n), &at(n, 0), &at(0, 0)}) {
+        glVertex3f(v->x, v->y, WALL_BOTTOM);
+    }
+    glEnd();
+    glEnable(GL_LIGHTING);
+}
+
+void Terrain::compileFlatGround() const {
+    glDisable(GL_LIGHTING);
+    glColor3fv(NO_DATA_GROUND);
+    const GTProjection* proj = world ? world->getProjection() : nullptr;
+    if (!proj) {
+        glEnable(GL_LIGHTING);
+        return;
+    }
+    GTRectangle r = proj->getProjectedArea(area);
+    const double left = r.x, right = r.x + r.width, top = r.y, bottom = r.y - r.height;
+    if (map && !vertices.empty()) {
+        const int n = nbSubdivX;
+        auto at = [&](int i, int j) -> const vertex& {
+            return vertices[static_cast<size_t>(j + i * (n + 1))];
+        };
+        glEnable(GL_TEXTURE_2D);
+        map->bindToGLContext();
+        for (int i = 0; i < n; ++i) {
+            glBegin(GL_TRIANGLE_STRIP);
+            for (int j = 0; j <= n; ++j) {
+                sendVertex(at(i + 1, j), false);
+                sendVertex(at(i, j), false);
+            }
+            glEnd();
+        }
+        glDisable(GL_TEXTURE_2D);
+    } else {
+        glBegin(GL_QUADS);
+        glVertex3d(left, top, 0);
+        glVertex3d(left, bottom, 0);
+        glVertex3d(right, bottom, 0);
+        glVertex3d(right, top, 0);
+        glEnd();
+    }
+    // The same ground facing down, so that it shows from below too.
+    glBegin(GL_QUADS);
+    glVertex3d(right, top, 0);
+    glVertex3d(right, bottom, 0);
+    glVertex3d(left, bottom, 0);
+    glVertex3d(left, top, 0);
+    glEnd();
+    glEnable(GL_LIGHTING);
+}
+
+// ---- drawing -------------------------------------------------------------------------------
+
+void Terrain::render() const {
+    if (listDirty) compileList();
+    if (!listSet) return;
+    if (poEnable) {
+        if (world && world->isSWRenderingUsed()) glPolygonOffset(poFactorSW, poUnitsSW);
+        else glPolygonOffset(poFactor, poUnits);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+    }
+    glCallList(listNum);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void Terrain::select() const {
+    if (listDirty) compileList();
+    if (listSet) glCallList(listNum);
+}

@@ -1,0 +1,112 @@
+// The ground of the displayed area: a regular grid of heights sampled from the elevation
+// catalogue, coloured by altitude (sea colour where there is no data), lit per vertex,
+// optionally draped with a map texture, and closed by four walls and a floor so that the
+// block looks solid from the side. It also tells other scene objects how high the ground is.
+#pragma once
+
+#include <vector>
+
+#include "Toolkit/Color.h"
+#include "Toolkit/GTObservable.h"
+#include "Toolkit/GTSettings.h"
+#include "Toolkit/Geometry.h"
+#include "Toolkit/Serializable.h"
+#include "World/WorldObject.h"
+
+class GTProperties;
+class Texture;
+
+class Terrain : public WorldObject, public GTSettings, public GTObserver {
+public:
+    // One grid vertex: scene position, normal, colour, texture coordinates in the map.
+    struct vertex {
+        float x, y, z;
+        float nx, ny, nz;
+        float r, g, b;
+        float u, v;
+    };
+
+    static constexpr unsigned DEFAULT_MESH_RESOLUTION = 100;  // cells along each axis
+    static constexpr float WALL_BOTTOM = -500.0f;            // scene z of walls and floor
+
+    Terrain(const GTColorGradient& gradient, const GTColor& seaColor, World3D* scene,
+            GTProperties& settings);
+    ~Terrain() override;
+
+    void render() const override;
+    GTCube getBoundingBox() const override;
+    void projectionChanged(const GTProjection& projection) override;
+    void zScaleChanged(float oldScale, float newScale) override;
+    void select() const override;
+    void rebuildGLObject() override;
+    // From the elevation catalogue, whatever the change: rebuild and redraw.
+    void update(GTObservable* source, const char* change) override;
+
+    void setArea(const GTRectangle& a);
+    const GTRectangle& getArea() const { return area; }
+    void setColorGradient(const GTColorGradient& g);
+    const GTColorGradient& getColorGradient() const { return gradient; }
+    void setSeaColor(const GTColor& c);
+    const GTColor& getSeaColor() const { return seaColor; }
+    void setMap(const Texture* texture);
+    const Texture* getMap() const { return map; }
+    void setMeshResolution(unsigned n);
+    unsigned getMeshResolution() const { return meshRes; }
+    void setPolygonOffsetParams(bool enable, float factor, float units, float factorSW,
+                                float unitsSW);
+    void getPolygonOffsetParams(bool* enable, float* factor, float* units, float* factorSW,
+                                float* unitsSW) const;
+    // Reloads the six settings from the settings file, then asks for a redraw.
+    void loadSettings();
+
+    // Ground height at the position times the scene's vertical scale; 0 without data.
+    float getGroundZValue(const GTCoordinates& position) const;
+    bool isAreaLoaded() const { return areaLoaded; }
+    int getSubdivisionsX() const { return nbSubdivX; }
+    int getSubdivisionsY() const { return nbSubdivY; }
+
+    // The grid last sampled by rebuild(), kept until it is compiled into the display list
+    // (empty afterwards). Vertex (i, j) is element j + i * (nbSubdivX + 1).
+    const std::vector<vertex>& getVertices() const { return vertices; }
+
+    // Samples the grid of the current area again and schedules a new display list; the
+    // list itself is compiled at the next draw, when a context is current.
+    void rebuild();
+
+private:
+    void registerSettings();
+    void buildGrid();
+    void computeNormals();
+    void compileList() const;
+    void compileMesh() const;
+    void compileFlatGround() const;
+    void sendVertex(const vertex& v, bool withMaterial) const;
+    float verticalScale() const;
+
+    GTColorGradient gradient;
+    GTColor seaColor;
+    GTRectangle area;
+    float poFactor = 0.1f;
+    float poUnits = 50.0f;
+    float poFactorSW = 0.0f;
+    float poUnitsSW = 0.1f;
+    bool poEnable = false;
+    GTSerializableValue<bool> poEnableSetting{&poEnable};
+    GTSerializableValue<float> poFactorSWSetting{&poFactorSW};
+    GTSerializableValue<float> poUnitsSWSetting{&poUnitsSW};
+    GTSerializableValue<float> poFactorSetting{&poFactor};
+    GTSerializableValue<float> poUnitsSetting{&poUnits};
+    GTSerializableValue<unsigned> meshResSetting{&meshRes};
+    mutable unsigned listNum = 0;
+    bool areaLoaded = false;
+    mutable bool listSet = false;
+    unsigned meshRes = DEFAULT_MESH_RESOLUTION;
+    int nbSubdivX;
+    int nbSubdivY;
+    const Texture* map = nullptr;
+
+    // Sampled grid waiting to be compiled, and whether the list must be compiled again.
+    mutable std::vector<vertex> vertices;
+    mutable bool listDirty = false;
+    bool flatGround = false;  // no elevation data: the green (or mapped) rectangle
+};

@@ -1,5 +1,6 @@
 // Frame rate of the 3D scene in an off-screen context on this machine's renderer (Mesa
-// llvmpipe here): the default scene (terrain 100 x 100, a 36,000-fix track with its shadow,
+// llvmpipe here; LP_NUM_THREADS=0 keeps its rasterising in the calling thread, so that the CPU
+// column shows the whole cost of a frame): the default scene (terrain 100 x 100, a 36,000-fix track with its shadow,
 // 200 waypoints with labels) at 1024 x 768, the same at mesh resolution 500, picking, and
 // the time to the first frame of a 100,000-fix track.
 #include <GL/gl.h>
@@ -166,6 +167,10 @@ void BM_DefaultSceneFrame(benchmark::State& state) {
     TextRasterizer::setShared(&raster);
     HillsDem dem;
     Scene scene(static_cast<unsigned>(state.range(0)));
+    // As the view does: a software renderer is detected from Mesa's renderer string.
+    std::string renderer = ctx.renderer();
+    scene.world.setSWRenderingUsed(renderer.find("llvmpipe") != std::string::npos ||
+                                   renderer.find("softpipe") != std::string::npos);
     scene.frame();  // compiles the lists and the labels
     for (auto _ : state) {
         scene.world.rotate(1, 0);

@@ -207,8 +207,12 @@ void TrackRender::render() const {
     if (listDirty) createGLList();
     if (!listIsSet) return;
     glDisable(GL_LIGHTING);
-    glEnable(GL_LINE_SMOOTH);
-    glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);
+    // A software renderer turns every smoothed line into a textured quad of its own, which
+    // makes a long track several times slower to draw; there the lines stay sharp.
+    if (!world || !world->isSWRenderingUsed()) {
+        glEnable(GL_LINE_SMOOTH);
+        glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);
+    }
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glLineWidth(selected ? selectedWidth : notSelectedWidth);

@@ -258,3 +258,28 @@ TEST_F(TrackRenderTest, OneFixTrackDrawsAndPicksNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// On a software renderer the line is drawn without smoothing, in the same place.
+TEST_F(TrackRenderTest, SoftwareRendererDrawsTheSameLineUnsmoothed) {
+    auto t = eastwardTrack(20);
+    render.setTrack(t.get());
+    render.setNotSelectedColor(GTColor(1, 0, 0));
+    world->add(&render);
+    lookAt(AREA);
+    for (bool software : {false, true}) {
+        world->setSWRenderingUsed(software);
+        world->display();
+        worldtest::Frame f = worldtest::readFrame(worldtest::VIEW_W, worldtest::VIEW_H);
+        GTPoint p = render.getScenePoint(12, true);
+        worldtest::Pixel px = worldtest::projectToWindow(p.x, p.y, p.z);
+        EXPECT_GT(f.dominance(static_cast<int>(px.x), static_cast<int>(px.y), 0), 100) << software;
+        EXPECT_FALSE(glIsEnabled(GL_LINE_SMOOTH));
+        EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    }
+    world->remove(&render);
+    render.setTrack(nullptr);
+}
+
+}  // namespace

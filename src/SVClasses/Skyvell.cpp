@@ -1,15 +1,17 @@
 #include "SVClasses/Skyvell.h"
 
+#include "Elevation/Elevation.h"
 #include "SVClasses/ConsoleMessageArea.h"
 #include "SVClasses/FileUtils.h"
+#include "SVClasses/GdalSetup.h"
 #include "SVClasses/Log.h"
+#include "SVClasses/MapManager.h"
 #include "SVClasses/ProgressListener.h"
 #include "SVClasses/SVUnits.h"
 #include "SVClasses/UIProvider.h"
 #include "Toolkit/Exceptions.h"
 #include "Toolkit/GTObservable.h"
 
-#include <gdal.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -120,11 +122,13 @@ void Skyvell::init(ProgressListener* listener, float from, float to)
     createControllers();
 }
 
-void Skyvell::registerRasterDrivers() { GDALAllRegister(); }
+// Every raster driver but the network ones, with GDAL kept inside the files it is given.
+void Skyvell::registerRasterDrivers() { GdalSetup::registerDrivers(); }
 
-void Skyvell::createMapLibrary(const std::string& /*mapsPath*/)
+void Skyvell::createMapLibrary(const std::string& mapsPath)
 {
-    // The map library on mapsPath goes here.
+    ownedMaps = std::make_unique<MapManager>(mapsPath);
+    maps = ownedMaps.get();
 }
 
 void Skyvell::loadWaypoints()
@@ -146,7 +150,7 @@ void Skyvell::scanDEMs()
 
 void Skyvell::scanDEMFolder()
 {
-    // The DEM catalogue's scan of demsPath goes here.
+    Elevation::shared().scanDir(demsPath);
 }
 
 void Skyvell::createControllers()
@@ -155,7 +159,9 @@ void Skyvell::createControllers()
     if (units == ownedUnits.get()) units = nullptr;
     ownedUnits = std::make_unique<SVUnits>(prefs);
     units = ownedUnits.get();
-    // The DEM interpolation ("ElevationInterpolation") and the view manager go here.
+    Elevation& elevation = Elevation::shared();
+    elevation.setInterpolation(prefs.getInt("ElevationInterpolation", elevation.getInterpolation()));
+    // The view manager goes here.
 }
 
 bool Skyvell::quit()
@@ -168,7 +174,8 @@ bool Skyvell::quit()
 
 void Skyvell::writeDisplayDefaults()
 {
-    // "ElevationInterpolation" and the view manager's track and waypoint template keys go here.
+    prefs.set("ElevationInterpolation", static_cast<int>(Elevation::shared().getInterpolation()));
+    // The view manager's track and waypoint template keys go here.
 }
 
 SVViewManager& Skyvell::getViewManager()

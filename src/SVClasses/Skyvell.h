@@ -91,6 +91,8 @@ private:
     std::unique_ptr<GTObservable> observable;
     // The units this core object created; the global `units` points at them while it lives.
     std::unique_ptr<SVUnits> ownedUnits;
+    // The map library behind `maps`; a second init replaces the first one's.
+    std::unique_ptr<MapManager> ownedMaps;
 
     std::string customSupportFolder;
     std::string supportFolder;

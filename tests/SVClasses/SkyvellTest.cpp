@@ -158,7 +158,7 @@ TEST_F(SkyvellInit, QuitWritesTheVersionThroughANewFile)
     EXPECT_TRUE(core.quit());
     // The units wrote their defaults into the settings during init.
     EXPECT_EQ(testsupport::readFile(support / "settings"),
-              "A\t= 1\nPositionFormatter\t= 2\nSVVersion\t= 0.0.18\n"
+              "A\t= 1\nElevationInterpolation\t= 3\nPositionFormatter\t= 2\nSVVersion\t= 0.0.18\n"
               "UnitAltitude\t= { \"Feet\", \"ft\", 3.28084 }\n"
               "UnitDistance\t= { \"Nautic miles\", \"nm\", 0.000539957 }\n"
               "UnitSpeed\t= { \"Knots\", \"kt\", 1.94384 }\n"

@@ -44,12 +44,16 @@ TEST(SkyvellInitTool, StartsAndQuitsOnTheGivenSupportFolder)
               "[ 27%] Loading maps...\n"
               "[ 62%] Loading waypoints...\n"
               "[ 72%] Loading DEMs...\n"
+              // A fresh DEMs folder holds no entry at all: the catalogue reports it.
+              "Alert: An error occured when trying to read DEM files (IOException:Could not open dem directory:" +
+                  support.string() + "/DEMs/)\n"
+              "  You might want to check that the DEM direcory is at the location specified in the preferences.\n"
               "[ 81%] Controllers init...\n"
               "[100%] Start-up finished.\n"
               "Support folder: " + support.string() + "/\n"
               "Settings saved: " + support.string() + "/settings\n");
     EXPECT_EQ(testsupport::readFile(support / "settings"),
-              "PositionFormatter\t= 2\nSVVersion\t= 0.0.18\n"
+              "ElevationInterpolation\t= 3\nPositionFormatter\t= 2\nSVVersion\t= 0.0.18\n"
               "UnitAltitude\t= { \"Feet\", \"ft\", 3.28084 }\n"
               "UnitDistance\t= { \"Nautic miles\", \"nm\", 0.000539957 }\n"
               "UnitSpeed\t= { \"Knots\", \"kt\", 1.94384 }\n"

@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "Elevation/Elevation.h"
+#include "SVClasses/Log.h"
+#include "Toolkit/Exceptions.h"
 #include "Toolkit/GTProperties.h"
 #include "Toolkit/Projection.h"
 #include "World/Texture.h"
@@ -108,7 +110,7 @@ void Terrain::getPolygonOffsetParams(bool* enable, float* factor, float* units, 
 void Terrain::update(GTObservable* source, const char* change) {
     (void)source;
     (void)change;
-    rebuild();
+    rebuild(true);
     setNeedsDisplay();
 }
 
@@ -142,7 +144,7 @@ float Terrain::getGroundZValue(const GTCoordinates& position) const {
 
 // ---- sampling ------------------------------------------------------------------------------
 
-void Terrain::rebuild() {
+void Terrain::rebuild(bool reload) {
     vertices.clear();
     listDirty = true;
     flatGround = false;
@@ -150,7 +152,17 @@ void Terrain::rebuild() {
         std::isnan(area.width) || std::isnan(area.height)) {
         return;  // an empty list is compiled; areaLoaded keeps its value
     }
-    areaLoaded = Elevation::shared().loadArea(area);
+    if (reload || !loadedAreaValid || area != loadedArea) {
+        try {
+            areaLoaded = Elevation::shared().loadArea(area);
+        } catch (const Exception& e) {
+            // An unreadable DEM file: show the ground without relief rather than fail.
+            warning(__FILE__, __LINE__, e.what().c_str());
+            areaLoaded = false;
+        }
+        loadedArea = area;
+        loadedAreaValid = true;
+    }
     buildGrid();
 }
 

@@ -70,8 +70,9 @@ public:
     const std::vector<vertex>& getVertices() const { return vertices; }
 
     // Samples the grid of the current area again and schedules a new display list; the
-    // list itself is compiled at the next draw, when a context is current.
-    void rebuild();
+    // list itself is compiled at the next draw, when a context is current. The catalogue
+    // cuts the block of heights again only for a new area or after it changed (reload).
+    void rebuild(bool reload = false);
 
 private:
     void registerSettings();
@@ -109,4 +110,8 @@ private:
     mutable std::vector<vertex> vertices;
     mutable bool listDirty = false;
     bool flatGround = false;  // no elevation data: the green (or mapped) rectangle
+    // The area whose block the catalogue last cut: every further cut of the same area would
+    // add an identical block that is never read.
+    GTRectangle loadedArea;
+    bool loadedAreaValid = false;
 };

@@ -228,3 +228,39 @@ TEST_F(TerrainTest, GetCoordinatesOverBackgroundUnprojectsAtTheFarPlane) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TerrainTest, RebuildsCutTheSameAreaOnlyOnce) {
+    DemCatalogue dem(DEM_WEST, DEM_NORTH, DEM_CELL, DEM_SIZE, DEM_SIZE, [](int, int) { return 300; });
+    terrain->setMeshResolution(8);
+    terrain->setArea(AREA);
+    const size_t blocks = Elevation::shared().getBuffers().size();
+    ASSERT_GE(blocks, 1u);
+    world->setVerticalScale(2);
+    world->setProjection(&proj);
+    terrain->setColorGradient(terrainGradient());
+    terrain->setMeshResolution(12);
+    EXPECT_EQ(Elevation::shared().getBuffers().size(), blocks);
+    // The new scale still reaches the mesh.
+    EXPECT_NEAR(terrain->getVertices().front().z, 300.0f * 2, 1e-2);
+    terrain->setArea(GTRectangle(6.96, 46.04, 0.08, 0.08));
+    EXPECT_EQ(Elevation::shared().getBuffers().size(), blocks + 1);
+}
+
+TEST_F(TerrainTest, UnreadableElevationFileLeavesFlatGround) {
+    testsupport::TempDir dir;
+    worldtest::writeDem(dir, "short", DEM_WEST, DEM_NORTH, DEM_CELL, DEM_SIZE, DEM_SIZE,
+                        [](int, int) { return 700; });
+    std::filesystem::resize_file(dir.path() / "short.dem", 100);  // the grid is cut short
+    Elevation::shared().clearBuffers();
+    Elevation::shared().scanDir(dir.path().string());
+    EXPECT_NO_THROW(terrain->setArea(AREA));
+    EXPECT_FALSE(terrain->isAreaLoaded());
+    EXPECT_FLOAT_EQ(terrain->getGroundZValue(GTCoordinates(46.0, 7.0)), 0.0f);
+    testsupport::TempDir empty;
+    testsupport::writeFile(empty.path() / "none.txt", "no DEM here\n");
+    Elevation::shared().scanDir(empty.path().string());
+}
+
+}  // namespace

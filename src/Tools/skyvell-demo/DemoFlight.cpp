@@ -389,7 +389,7 @@ DemoFlight::DemoFlight(const DemoTerrain& terrain, std::uint64_t seed)
     points.push_back(waypointAt(terrain, "TP2 Home spur", "Last climb before the landing", "Summit", tp2x, tp2y));
     points.push_back(waypointAt(terrain, "Landing", "Field on the valley floor, south of the river", "Airport",
                                 lzx, lzy));
-    flightComment = "Demo flight: thermals along the north side of the valley, out to the east spur and back.";
+    flightComment = "Thermals along the north side of the valley, to the east spur and back.";
 }
 
 }  // namespace demo

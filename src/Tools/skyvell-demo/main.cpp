@@ -1,5 +1,7 @@
 // skyvell-demo OUT_DIR: writes a demo support folder with a generated mountain area,
 // a paraglider flight over it, its waypoints and a shaded relief map.
+#include "DemoDocuments.h"
+#include "DemoFlight.h"
 #include "DemoMap.h"
 #include "DemoTerrain.h"
 #include "Toolkit/Exceptions.h"
@@ -7,20 +9,41 @@
 #include <iostream>
 #include <string>
 
+namespace {
+
+const char* const USAGE =
+    "usage: skyvell-demo OUT_DIR\n"
+    "Writes a demo support folder into OUT_DIR:\n"
+    "  DEMs/DemoValley.hdr, DEMs/DemoValley.dem   the elevation grid of a generated alpine valley\n"
+    "  Maps/DemoValley-relief.tif                 a shaded relief map of it (GeoTIFF)\n"
+    "  Flights/DemoFlight.igc                     a paraglider flight over it\n";
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
+    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+        std::cout << USAGE;
+        return 0;
+    }
     if (argc != 2 || std::string(argv[1]).empty() || argv[1][0] == '-') {
-        std::cerr << "usage: skyvell-demo OUT_DIR\n"
-                     "Writes a demo support folder: DEMs/, Maps/, Waypoints/ and Flights/.\n";
+        std::cerr << USAGE;
         return 2;
     }
     const std::string out = argv[1];
     try {
-        demo::DemoTerrain terrain;
+        const demo::DemoTerrain terrain;
         terrain.writeDem(out + "/DEMs", "DemoValley");
-        demo::DemoMap map(terrain);
+        std::cout << "DEM:     " << out << "/DEMs/DemoValley.hdr\n";
+
+        const demo::DemoFlight flight(terrain);
+        demo::DemoDocuments::writeFlightIGC(flight, out + "/Flights/DemoFlight.igc");
+        std::cout << "Flight:  " << out << "/Flights/DemoFlight.igc\n";
+
+        const demo::DemoMap map(terrain);
         demo::DemoMap::writeGeoTiff(map.render(demo::DemoMap::DEFAULT_WIDTH, demo::DemoMap::DEFAULT_HEIGHT),
                                     out + "/Maps/DemoValley-relief.tif");
+        std::cout << "Map:     " << out << "/Maps/DemoValley-relief.tif\n";
     } catch (const Exception& e) {
         std::cerr << "skyvell-demo: " << e.what() << "\n";
         return 1;

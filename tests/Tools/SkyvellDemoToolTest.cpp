@@ -1,0 +1,54 @@
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sys/wait.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path DEMO_TOOL = fs::path(SKYVELL_BINARY_DIR) / "src/Tools/skyvell-demo/skyvell-demo";
+
+int runDemoTool(const std::string& arguments, std::string* output = nullptr)
+{
+    const std::string command = DEMO_TOOL.string() + " " + arguments + " 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return -1;
+    std::string text;
+    char buffer[256];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
+    const int status = ::pclose(pipe);
+    if (output) *output = text;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+TEST(SkyvellDemoTool, WritesTheDemoSupportFolder)
+{
+    SKIP_IF_MISSING(DEMO_TOOL);
+    testsupport::TempDir dir;
+    const fs::path out = dir.path() / "demo";
+    std::string output;
+    ASSERT_EQ(runDemoTool("'" + out.string() + "'", &output), 0) << output;
+    for (const char* file : {"DEMs/DemoValley.hdr", "DEMs/DemoValley.dem", "Maps/DemoValley-relief.tif",
+                             "Flights/DemoFlight.igc"})
+        EXPECT_TRUE(fs::is_regular_file(out / file)) << file;
+    EXPECT_EQ(testsupport::readFile(out / "Flights/DemoFlight.igc").substr(0, 14), "AXXX000Skyvell");
+}
+
+TEST(SkyvellDemoTool, BadArgumentsAndUnusableFoldersFail)
+{
+    SKIP_IF_MISSING(DEMO_TOOL);
+    EXPECT_EQ(runDemoTool(""), 2);
+    EXPECT_EQ(runDemoTool("a b"), 2);
+    EXPECT_EQ(runDemoTool("--bogus"), 2);
+    testsupport::TempDir dir;
+    testsupport::writeFile(dir.path() / "file", "");
+    std::string output;
+    EXPECT_EQ(runDemoTool(dir.file("file/demo"), &output), 1);
+    EXPECT_NE(output.find("skyvell-demo: "), std::string::npos) << output;
+}

@@ -11,7 +11,7 @@ PACKAGES=(
   libxerces-c-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils imagemagick
-  gpsbabel
+  gpsbabel time
   fonts-dejavu-core
 )
 

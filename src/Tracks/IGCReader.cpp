@@ -1,5 +1,6 @@
 #include "Tracks/IGCReader.h"
 
+#include <cstring>
 #include <ostream>
 #include <utility>
 
@@ -27,17 +28,43 @@ void IGCReader::expectBytes(std::size_t bytes)
     pressureAltitudes.reserve(pressureAltitudes.size() + fixes);
 }
 
+namespace {
+
+// Finds line ends quickly: the next line feed is searched once and remembered, so
+// files without line feeds (CR alone) are not scanned again for every line.
+class LineEndFinder {
+public:
+    explicit LineEndFinder(const char* end) : end(end), nextLF(nullptr) {}
+
+    // The first CR or LF at or after p, or end.
+    const char* find(const char* p)
+    {
+        if (nextLF == nullptr || nextLF < p) {
+            const void* lf = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
+            nextLF = lf ? static_cast<const char*>(lf) : end;
+        }
+        const void* cr = std::memchr(p, '\r', static_cast<std::size_t>(nextLF - p));
+        return cr ? static_cast<const char*>(cr) : nextLF;
+    }
+
+private:
+    const char* end;
+    const char* nextLF;
+};
+
+}  // namespace
+
 void IGCReader::feed(const char* data, std::size_t length)
 {
     const char* p = data;
     const char* const end = data + length;
+    LineEndFinder finder(end);
 
     if (hasPending) {
         if (pendingEndedWithCR) {
             if (p < end && *p == '\n') ++p;  // the second half of CR LF
         } else {
-            const char* e = p;
-            while (e < end && *e != '\n' && *e != '\r') ++e;
+            const char* e = finder.find(p);
             pending.append(p, e);
             if (e == end) return;
             if (*e == '\r' && e + 1 == end) {
@@ -53,8 +80,7 @@ void IGCReader::feed(const char* data, std::size_t length)
     }
 
     while (p < end) {
-        const char* e = p;
-        while (e < end && *e != '\n' && *e != '\r') ++e;
+        const char* e = finder.find(p);
         if (e == end || (*e == '\r' && e + 1 == end)) {
             pending.assign(p, e);
             hasPending = true;

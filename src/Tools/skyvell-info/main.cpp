@@ -40,6 +40,10 @@ const char* const USAGE =
     "the number of waypoints of IGC and GPX files; --json prints the same as JSON.\n"
     "--convert writes the document in the format of OUT's extension.\n";
 
+// The last document read is left to the system at exit: deleting a million fixes one by
+// one costs a good part of what reading them did. The pointer keeps it reachable.
+SVDocument* leftForExit = nullptr;
+
 struct Options {
     bool json = false;
     std::string convertTo;
@@ -97,7 +101,7 @@ std::unique_ptr<SVDocument> readDocument(const std::string& path, std::string& t
     return doc;
 }
 
-FileSummary summarize(const std::string& path)
+FileSummary summarize(const std::string& path, bool last)
 {
     FileSummary s;
     s.path = path;
@@ -106,6 +110,7 @@ FileSummary summarize(const std::string& path)
     s.createdWithThisProgram = doc->isCreatedWithThisProgram();
     for (unsigned i = 0; i < doc->getTrackNumber(); ++i) s.tracks.push_back(FlightSummary::of(*doc->getTrack(i)));
     s.waypoints = doc->getWaypoints().size();
+    if (last) leftForExit = doc.release();
     return s;
 }
 
@@ -136,6 +141,7 @@ int convert(const std::string& input, const std::string& output)
     }
     std::cout << input << " -> " << output << " (" << doc->getTrackNumber() << " tracks, "
               << doc->getWaypoints().size() << " waypoints)\n";
+    leftForExit = doc.release();
     return 0;
 }
 
@@ -184,8 +190,9 @@ int main(int argc, char** argv)
 
     std::vector<FileSummary> summaries;
     bool failed = false;
-    for (const std::string& path : opt.files) {
-        summaries.push_back(summarize(path));
+    for (std::size_t i = 0; i < opt.files.size(); ++i) {
+        const std::string& path = opt.files[i];
+        summaries.push_back(summarize(path, i + 1 == opt.files.size()));
         const FileSummary& s = summaries.back();
         if (!s.error.empty()) {
             failed = true;

@@ -140,6 +140,7 @@ GTColor TrackRender::getFixColor(unsigned i) const {
 
 void TrackRender::createGLList() const {
     listDirty = false;
+    pickPoints.clear();
     if (!track || !world || !world->getProjection()) return;
     if (!listIsSet) {
         listNum = glGenLists(LIST_COUNT);
@@ -182,16 +183,12 @@ void TrackRender::createGLList() const {
     }
     glEndList();
 
-    // One named segment per pair of fixes: a picked segment selects its first fix.
+    // The pick geometry is sent by select() from these points, only the segments that can
+    // reach the pick region: a list of one named segment per pair of fixes costs a separate
+    // draw per segment in selection mode, whatever the region.
     glNewList(listNum + LIST_PICK, GL_COMPILE);
-    for (unsigned i = 0; i + 1 < n; ++i) {
-        glLoadName(i);
-        glBegin(GL_LINES);
-        glVertex3d(air[i].x, air[i].y, air[i].z);
-        glVertex3d(air[i + 1].x, air[i + 1].y, air[i + 1].z);
-        glEnd();
-    }
     glEndList();
+    pickPoints = air;
 
     glNewList(listNum + LIST_SHADOW, GL_COMPILE);
     glBegin(GL_LINE_STRIP);
@@ -269,7 +266,43 @@ void TrackRender::renderDynamic() const {
 void TrackRender::select() const {
     if (!track) return;
     if (listDirty) createGLList();
-    if (listIsSet) glCallList(listNum + LIST_PICK);
+    if (!listIsSet || pickPoints.size() < 2) return;
+    // Clip coordinates of every fix with the pick matrix in place; a segment whose two ends
+    // lie beyond the same side of the pick region cannot be hit and is not sent.
+    GLdouble mv[16], pr[16];
+    glGetDoublev(GL_MODELVIEW_MATRIX, mv);
+    glGetDoublev(GL_PROJECTION_MATRIX, pr);
+    double m[16];
+    for (int c = 0; c < 4; ++c) {
+        for (int r = 0; r < 4; ++r) {
+            double sum = 0;
+            for (int k = 0; k < 4; ++k) sum += pr[k * 4 + r] * mv[c * 4 + k];
+            m[c * 4 + r] = sum;
+        }
+    }
+    // One bit per clip plane the point lies beyond.
+    auto outcode = [&m](const GTPoint& p) {
+        double x = m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12];
+        double y = m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13];
+        double z = m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14];
+        double w = m[3] * p.x + m[7] * p.y + m[11] * p.z + m[15];
+        return (x < -w ? 1 : 0) | (x > w ? 2 : 0) | (y < -w ? 4 : 0) | (y > w ? 8 : 0) |
+               (z < -w ? 16 : 0) | (z > w ? 32 : 0);
+    };
+    int previous = outcode(pickPoints[0]);
+    for (size_t i = 0; i + 1 < pickPoints.size(); ++i) {
+        int next = outcode(pickPoints[i + 1]);
+        if ((previous & next) == 0) {
+            const GTPoint& a = pickPoints[i];
+            const GTPoint& b = pickPoints[i + 1];
+            glLoadName(static_cast<GLuint>(i));
+            glBegin(GL_LINES);
+            glVertex3d(a.x, a.y, a.z);
+            glVertex3d(b.x, b.y, b.z);
+            glEnd();
+        }
+        previous = next;
+    }
 }
 
 SelectionResult TrackRender::getSelectedItem(unsigned id) const {

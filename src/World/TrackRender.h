@@ -86,4 +86,6 @@ private:
     mutable bool listIsSet = false;
     // The lists are compiled at the next draw, when a context is current.
     mutable bool listDirty = false;
+    // Scene positions of the fixes in the air, for picking.
+    mutable std::vector<GTPoint> pickPoints;
 };

@@ -283,3 +283,32 @@ TEST_F(TrackRenderTest, SoftwareRendererDrawsTheSameLineUnsmoothed) {
 }
 
 }  // namespace
+
+namespace {
+
+// A segment whose two ends lie far outside the pick square on opposite sides still counts.
+TEST_F(TrackRenderTest, LongSegmentCrossingThePickSquareIsPicked) {
+    auto t = std::make_unique<Track>();
+    for (auto [lat, lon] : {std::pair{46.02f, 6.90f}, std::pair{46.0f, 6.96f}, std::pair{46.0f, 7.04f},
+                            std::pair{45.98f, 7.10f}}) {
+        auto* p = new TrackPoint(static_cast<long>(t->size()), lat, lon, 1500.0f);
+        p->setTrack(t.get());
+        t->push_back(p);
+    }
+    render.setTrack(t.get());
+    world->add(&render);
+    lookAt(AREA);
+    world->setAngles(15, 320);
+    world->display();
+    GTPoint a = render.getScenePoint(1, true);
+    GTPoint b = render.getScenePoint(2, true);
+    worldtest::Pixel mid = worldtest::projectToWindow((a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2);
+    SelectionResult r = world->select(static_cast<int>(std::lround(mid.x)),
+                                      static_cast<int>(std::lround(mid.y)));
+    ASSERT_EQ(r.getCount(), 1);
+    EXPECT_EQ(r.name, "Point 1");
+    world->remove(&render);
+    render.setTrack(nullptr);
+}
+
+}  // namespace

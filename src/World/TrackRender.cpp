@@ -206,7 +206,8 @@ void TrackRender::render() const {
     glDisable(GL_LIGHTING);
     // A software renderer turns every smoothed line into a textured quad of its own, which
     // makes a long track several times slower to draw; there the lines stay sharp.
-    if (!world || !world->isSWRenderingUsed()) {
+    const bool smooth = !world || !world->isSWRenderingUsed();
+    if (smooth) {
         glEnable(GL_LINE_SMOOTH);
         glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);
     }
@@ -222,13 +223,17 @@ void TrackRender::render() const {
         glDepthMask(GL_TRUE);
     }
 
-    // First the depth of the line only, then its colour where the depth matches: the
-    // smoothed line does not darken where it crosses itself and hides behind the terrain.
-    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    glCallList(listNum + LIST_AIR);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glDepthMask(GL_FALSE);
-    glDepthFunc(GL_EQUAL);
+    if (smooth) {
+        // First the depth of the line only, then its colour where the depth matches: the
+        // smoothed line does not darken where it crosses itself and hides behind the terrain.
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        glCallList(listNum + LIST_AIR);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glDepthMask(GL_FALSE);
+        glDepthFunc(GL_EQUAL);
+    }
+    // A sharp, opaque line needs no depth pass: drawn once with the ordinary depth test it
+    // gives the same picture.
 
     if (selected) {
         glColor4f(selectedColor.getRed(), selectedColor.getGreen(), selectedColor.getBlue(), 1.0f);

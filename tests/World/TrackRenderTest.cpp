@@ -312,3 +312,38 @@ TEST_F(TrackRenderTest, LongSegmentCrossingThePickSquareIsPicked) {
 }
 
 }  // namespace
+
+namespace {
+
+// Climbing at 1.5 m/s on the default gradient: light blue (0.5, 0.5, 1) when selected,
+// at half brightness (0.25, 0.25, 0.5) otherwise.
+TEST_F(TrackRenderTest, VerticalSpeedColoursOnScreen) {
+    auto t = eastwardTrack(20);
+    render.setUseVarioGradient(true);
+    render.setDisplayShadow(false);
+    render.setTrack(t.get());
+    world->add(&render);
+    world->setSWRenderingUsed(true);  // sharp lines: whole pixels in the line's colour
+    lookAt(AREA);
+    for (bool selected : {true, false}) {
+        render.setSelected(selected);
+        world->display();
+        worldtest::Frame f = worldtest::readFrame(worldtest::VIEW_W, worldtest::VIEW_H);
+        GTPoint a = render.getScenePoint(9, true);
+        GTPoint b = render.getScenePoint(10, true);
+        worldtest::Pixel mid = worldtest::projectToWindow((a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2);
+        // The pixel of the line nearest to the projected point: the bluest in a small column.
+        const unsigned char* best = nullptr;
+        for (int dy = -2; dy <= 2; ++dy) {
+            const unsigned char* c = f.at(static_cast<int>(mid.x), static_cast<int>(mid.y) + dy);
+            if (!best || c[2] - c[0] > best[2] - best[0]) best = c;
+        }
+        ASSERT_NE(best, nullptr);
+        const int expected[3] = {selected ? 128 : 64, selected ? 128 : 64, selected ? 255 : 128};
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(best[k], expected[k], 3) << "selected " << selected << " channel " << k;
+    }
+    world->remove(&render);
+    render.setTrack(nullptr);
+}
+
+}  // namespace

@@ -191,3 +191,32 @@ TEST_F(SceneTest, DisplayClearsToTheBackgroundColour) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SceneTest, LinkLineJoinsTheTwoPositionsInTheOverlay) {
+    const GTRectangle area(6.95, 46.05, 0.1, 0.1);
+    lookAt(area);
+    const float green[3] = {0, 1, 0};
+    world->setSelectionColor(green);
+    GTCoordinates a(46.0, 6.97, 1000), b(46.0, 7.03, 1000);
+    world->drawLine(a, b);
+    EXPECT_TRUE(world->isDynamic());
+    world->display();
+    world->displayDynamic();
+    worldtest::Frame f = worldtest::readFrame(worldtest::VIEW_W, worldtest::VIEW_H);
+    GTPoint mid = proj.project(GTCoordinates(46.0, 7.0));
+    worldtest::Pixel px = worldtest::projectToWindow(mid.x, mid.y, 1000 * worldtest::Z_SCALE);
+    EXPECT_GT(f.dominance(static_cast<int>(px.x), static_cast<int>(px.y), 1), 60);
+    // Ends without altitude lie on the ground, at 0 without terrain.
+    world->drawLine(GTCoordinates(46.0, 6.97), GTCoordinates(46.0, 7.03));
+    world->display();
+    world->displayDynamic();
+    f = worldtest::readFrame(worldtest::VIEW_W, worldtest::VIEW_H);
+    worldtest::Pixel ground = worldtest::projectToWindow(mid.x, mid.y, 0);
+    EXPECT_GT(f.dominance(static_cast<int>(ground.x), static_cast<int>(ground.y), 1), 60);
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+}
+
+}  // namespace

@@ -9,6 +9,7 @@
 
 #include "Document/SVDocument.h"
 #include "Toolkit/Exceptions.h"
+#include "Tracks/GPXFormat.h"
 #include "Tracks/IGCFormat.h"
 
 const char* const DocumentFormat::GPX_TYPE = "GPS eXchange document";
@@ -55,6 +56,7 @@ void DocumentFormat::writeDocument(const SVDocument* doc, std::ostream& out) con
 DocumentFormat* formatForType(const std::string& typeName)
 {
     if (equalsIgnoringCase(typeName, DocumentFormat::IGC_TYPE)) return new IGCFormat();
+    if (equalsIgnoringCase(typeName, DocumentFormat::GPX_TYPE)) return new GPXFormat(GPXFormat::defaultCreator());
     return nullptr;
 }
 

@@ -183,6 +183,8 @@ TEST(DocumentFormat, FormatForType)
     const std::vector<Case> cases = {
         {"IGC Track Log", "igc"},
         {"igc track log", "igc"},
+        {"GPS eXchange document", "gpx"},
+        {"gps exchange DOCUMENT", "gpx"},
         {"IGC Track Log ", nullptr},
         {"Something else", nullptr},
         {"", nullptr},

@@ -12,7 +12,7 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils imagemagick
   gpsbabel time
-  fonts-dejavu-core
+  fonts-dejavu-core libfreetype-dev
 )
 
 missing=()

@@ -4,7 +4,9 @@
 
 #include "Document/SVDocument.h"
 #include "Elevation/Elevation.h"
+#include "Tracks/GPXFormat.h"
 #include "Tracks/IGCFormat.h"
+#include "Waypoint/Waypoint.h"
 #include "Tracks/Track.h"
 #include "Tracks/TrackPoint.h"
 #include "support/TestSupport.h"
@@ -93,5 +95,27 @@ TEST(DemoDocuments, TheElevationCatalogueReadsTheDemoDem)
         const auto& f = flight().fixes()[i];
         EXPECT_NEAR(elevation.getElevation(f.latitude, f.longitude),
                     terrain().gridHeightAtGeo(f.latitude, f.longitude), 60.0);
+    }
+}
+
+TEST(DemoDocuments, TheWaypointsReadBackFromGpx)
+{
+    testsupport::TempDir dir;
+    const std::string path = dir.file("Waypoints/demo.gpx");
+    DemoDocuments::writeWaypointsGPX(flight(), path);
+    std::istringstream in(testsupport::readFile(path));
+    std::unique_ptr<SVDocument> doc(GPXFormat().readDocument(in));
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->getTrackNumber(), 0u);
+    const auto& list = doc->getWaypointList();
+    ASSERT_EQ(list.size(), flight().waypoints().size());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const auto& want = flight().waypoints()[i];
+        EXPECT_EQ(list[i]->getName(), want.name);
+        EXPECT_EQ(list[i]->getSymbol(), want.symbol);
+        EXPECT_EQ(list[i]->getDescription(), want.description);
+        EXPECT_NEAR(list[i]->getPosition().lat, want.latitude, 1e-7);
+        EXPECT_NEAR(list[i]->getPosition().lon, want.longitude, 1e-7);
+        EXPECT_NEAR(list[i]->getPosition().alt, want.altitude, 1e-6);
     }
 }

@@ -35,7 +35,7 @@ TEST(SkyvellDemoTool, WritesTheDemoSupportFolder)
     std::string output;
     ASSERT_EQ(runDemoTool("'" + out.string() + "'", &output), 0) << output;
     for (const char* file : {"DEMs/DemoValley.hdr", "DEMs/DemoValley.dem", "Maps/DemoValley-relief.tif",
-                             "Flights/DemoFlight.igc"})
+                             "Flights/DemoFlight.igc", "Waypoints/DemoWaypoints.gpx"})
         EXPECT_TRUE(fs::is_regular_file(out / file)) << file;
     EXPECT_EQ(testsupport::readFile(out / "Flights/DemoFlight.igc").substr(0, 14), "AXXX000Skyvell");
 }

@@ -4,6 +4,7 @@
 #include "DemoFlight.h"
 #include "Document/SVDocument.h"
 #include "Toolkit/Exceptions.h"
+#include "Tracks/GPXFormat.h"
 #include "Tracks/IGCFormat.h"
 #include "Tracks/Track.h"
 #include "Tracks/TrackPoint.h"
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <sstream>
 
 namespace demo {
 
@@ -79,6 +81,26 @@ std::string DemoDocuments::flightIGC(const DemoFlight& flight)
 void DemoDocuments::writeFlightIGC(const DemoFlight& flight, const std::string& path)
 {
     writeFileAtomically(path, flightIGC(flight));
+}
+
+SVDocument* DemoDocuments::waypointsDocument(const DemoFlight& flight)
+{
+    auto doc = std::make_unique<SVDocument>();
+    for (const DemoWaypoint& w : flight.waypoints()) {
+        auto* p = new WaypointImpl(w.name, GTCoordinates(w.latitude, w.longitude, w.altitude));
+        p->setSymbol(w.symbol);
+        p->setDescription(w.description);
+        doc->addWaypoint(p, false);
+    }
+    return doc.release();
+}
+
+void DemoDocuments::writeWaypointsGPX(const DemoFlight& flight, const std::string& path)
+{
+    std::unique_ptr<SVDocument> doc(waypointsDocument(flight));
+    std::ostringstream out;
+    GPXFormat().writeDocument(doc.get(), out);
+    writeFileAtomically(path, out.str());
 }
 
 }  // namespace demo

@@ -19,6 +19,10 @@ public:
     // altitude fields; the pressure field is then set to the barometric altitude.
     static std::string flightIGC(const DemoFlight& flight);
     static void writeFlightIGC(const DemoFlight& flight, const std::string& path);
+    // A document holding the flight's waypoints (take-off, turnpoints, landing) with their
+    // ground heights, symbols and descriptions, written as GPX. The caller owns the result.
+    static SVDocument* waypointsDocument(const DemoFlight& flight);
+    static void writeWaypointsGPX(const DemoFlight& flight, const std::string& path);
 };
 
 }  // namespace demo

@@ -16,7 +16,8 @@ const char* const USAGE =
     "Writes a demo support folder into OUT_DIR:\n"
     "  DEMs/DemoValley.hdr, DEMs/DemoValley.dem   the elevation grid of a generated alpine valley\n"
     "  Maps/DemoValley-relief.tif                 a shaded relief map of it (GeoTIFF)\n"
-    "  Flights/DemoFlight.igc                     a paraglider flight over it\n";
+    "  Flights/DemoFlight.igc                     a paraglider flight over it\n"
+    "  Waypoints/DemoWaypoints.gpx                its take-off, turnpoints and landing\n";
 
 }  // namespace
 
@@ -39,6 +40,8 @@ int main(int argc, char** argv)
         const demo::DemoFlight flight(terrain);
         demo::DemoDocuments::writeFlightIGC(flight, out + "/Flights/DemoFlight.igc");
         std::cout << "Flight:  " << out << "/Flights/DemoFlight.igc\n";
+        demo::DemoDocuments::writeWaypointsGPX(flight, out + "/Waypoints/DemoWaypoints.gpx");
+        std::cout << "Points:  " << out << "/Waypoints/DemoWaypoints.gpx\n";
 
         const demo::DemoMap map(terrain);
         demo::DemoMap::writeGeoTiff(map.render(demo::DemoMap::DEFAULT_WIDTH, demo::DemoMap::DEFAULT_HEIGHT),

@@ -185,6 +185,8 @@ TEST(DocumentFormat, FormatForType)
         {"igc track log", "igc"},
         {"GPS eXchange document", "gpx"},
         {"gps exchange DOCUMENT", "gpx"},
+        {"GPS eXchange document", "gpx"},
+        {"gps exchange DOCUMENT", "gpx"},
         {"IGC Track Log ", nullptr},
         {"Something else", nullptr},
         {"", nullptr},

@@ -170,3 +170,32 @@ TEST(SkyvellInfoTool, RealAndMalformedFiles)
         EXPECT_EQ(m.out.rfind("{\"files\": [", 0), 0u) << e.path();
     }
 }
+
+TEST(SkyvellInfoTool, GpxInAndOut)
+{
+    SKIP_IF_MISSING(INFO);
+    testsupport::TempDir dir;
+    testsupport::writeFile(dir.path() / "f.igc", FLIGHT);
+    const InfoRun r = info(quote(dir.file("f.igc")) + " --convert " + quote(dir.file("f.gpx")));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const InfoRun back = info("--json " + quote(dir.file("f.gpx")));
+    EXPECT_EQ(back.status, 0) << back.err;
+    for (const char* piece : {"\"type\": \"GPS eXchange document\"", "\"createdWithThisProgram\": true", "\"fixes\": 3",
+                              "\"start\": 1121471998", "\"duration\": 5", "\"climb\": 50.0",
+                              "\"pilot\": \"Jo \\\"Ace\\\" Pilot\"", "\"gliderType\": \"Wing\"",
+                              "\"comment\": \"first\\nsecond\""})
+        EXPECT_NE(back.out.find(piece), std::string::npos) << piece << "\n" << back.out;
+
+    // Real GPX files: tracks and waypoints are counted; IGC output keeps one track and warns.
+    const fs::path gpx = testsupport::sharedData("gpx/blue_hills.gpx");
+    SKIP_IF_MISSING(gpx);
+    const InfoRun hills = info(quote(gpx.string()));
+    EXPECT_EQ(hills.status, 0);
+    EXPECT_NE(hills.out.find("  Waypoints:         46\n"), std::string::npos) << hills.out;
+    const InfoRun toIgc = info(quote(gpx.string()) + " --convert " + quote(dir.file("hills.igc")));
+    EXPECT_EQ(toIgc.status, 0) << toIgc.err;
+    EXPECT_NE(toIgc.err.find("warning: IGC holds the first track only and no waypoints; 2 more tracks and 46 waypoints"),
+              std::string::npos)
+        << toIgc.err;
+    EXPECT_NE(info(quote(dir.file("hills.igc"))).out.find("Track 1"), std::string::npos);
+}

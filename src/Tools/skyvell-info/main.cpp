@@ -128,6 +128,13 @@ int convert(const std::string& input, const std::string& output)
         std::cerr << "skyvell-info: " << error << '\n';
         return EXIT_UNREADABLE;
     }
+    if (outType == DocumentFormat::IGC_TYPE) {
+        const unsigned lostTracks = doc->getTrackNumber() > 1 ? doc->getTrackNumber() - 1 : 0;
+        const unsigned lostWaypoints = doc->getWaypoints().size();
+        if (lostTracks + lostWaypoints > 0)
+            std::cerr << "skyvell-info: warning: IGC holds the first track only and no waypoints; " << lostTracks
+                      << " more tracks and " << lostWaypoints << " waypoints are not written\n";
+    }
     try {
         SafeFileWriter file(output);
         outFormat->writeDocument(doc.get(), file.stream());

@@ -6,7 +6,10 @@
 
 #include "Waypoint/SimpleGeoDB.h"
 #include "Waypoint/Waypoint.h"
+#include "Tracks/Track.h"
+#include "Tracks/TrackPoint.h"
 #include "World/TextRasterizer.h"
+#include "World/TrackRender.h"
 #include "World/WaypointsRender.h"
 #include "WorldTestSupport.h"
 
@@ -230,6 +233,38 @@ TEST_F(WaypointsRenderTest, EverySymbolShapeDrawsAndPicks) {
         EXPECT_EQ(r.getCount(), 1) << "symbol " << rep;
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "symbol " << rep;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A track flying over a waypoint: seen from above the track is nearer and wins the pick.
+TEST_F(WaypointsRenderTest, NearerItemWinsThePick) {
+    addWaypoint("Below", 46.0, 7.0);
+    Track track;
+    for (int i = 0; i < 3; ++i) {
+        auto* p = new TrackPoint(i, 46.0f, 6.99f + 0.01f * i, 3000.0f);
+        p->setTrack(&track);
+        track.push_back(p);
+    }
+    TrackRender trackRender;
+    trackRender.setWorld(world.get());
+    trackRender.setTrack(&track);
+    world->add(&trackRender);  // added after the waypoints: drawn later, yet nearer
+    lookAt(AREA);
+    world->display();
+    GTPoint over = trackRender.getScenePoint(1, true);
+    worldtest::Pixel px = worldtest::projectToWindow(over.x, over.y, over.z);
+    SelectionResult r = world->select(static_cast<int>(std::lround(px.x)),
+                                      static_cast<int>(std::lround(px.y)));
+    ASSERT_EQ(r.getCount(), 1);
+    EXPECT_EQ(r.getWorldObject(), &trackRender);
+    // Without the track the waypoint under it is found.
+    world->remove(&trackRender);
+    r = world->select(static_cast<int>(std::lround(px.x)), static_cast<int>(std::lround(px.y)));
+    ASSERT_EQ(r.getCount(), 1);
+    EXPECT_EQ(r.name, "Below");
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 # BUILD_DIR (default build-bench) is configured as a Release build and skyvell-info
 # built in it when missing. Environment: SIZES (fixes per file, default
 # "100000 1000000"), RUNS (runs per measure, best kept, default 3), KEEP=1 keeps the
-# generated files in the work folder it prints.
+# generated files in the work folder it prints, ONLY=NAME runs one section (igc, gpx).
 #
 # Times are CPU seconds (user + system, best of RUNS), which stay fair on a loaded
 # machine; the wall clock of the same run is shown beside them. Peak memory is the
@@ -124,11 +124,62 @@ igc_section() {
 }
 section igc
 
+# gen_gpx FIXES FILE: the same kind of flight as GPX 1.1, one track, one fix a second,
+# laid out the way GPX writers indent it.
+gen_gpx() {
+  awk -v n="$1" 'BEGIN {
+    printf "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<gpx xmlns=\"http://www.topografix.com/GPX/1/1\" version=\"1.1\" creator=\"bench\">\n"
+    printf "  <trk>\n    <name>bench</name>\n    <trkseg>\n"
+    for (i = 0; i < n; i++) {
+      t = 43200 + i; d = 1 + int(t / 86400)
+      lat = 45 + 0.02 * sin(i / 1000) + i * 1e-7; lon = 6 + 0.02 * cos(i / 1000) + i * 1e-7
+      printf "      <trkpt lat=\"%.8f\" lon=\"%.8f\">\n        <ele>%.3f</ele>\n", lat, lon, 1000 + 500 * sin(i * 2e-4)
+      printf "        <time>2005-06-%02dT%02d:%02d:%02dZ</time>\n      </trkpt>\n", d, int(t / 3600) % 24, int(t / 60) % 60, t % 60
+    }
+    printf "    </trkseg>\n  </trk>\n</gpx>\n"
+  }' > "$2"
+}
+
+# memory MINE THEIRS LABEL: peak memory no higher than gpsbabel's.
+memory() {
+  awk -v a="$1" -v b="$2" -v l="$3" 'BEGIN {
+    printf "  => %s peak memory %.1f MB vs gpsbabel %.1f MB (target: no higher): %s\n", l, a / 1024, b / 1024, (a <= b ? "met" : "NOT MET") }'
+}
+
+gpx_section() {
+  echo "GPX"
+  gen_gpx 1 "$WORK/one.gpx"
+  measure "$INFO" "$WORK/one.gpx"; local base_info=$M_RSS
+  measure gpsbabel -i gpx -f "$WORK/one.gpx"; local base_babel=$M_RSS
+  for n in $SIZES; do
+    local f=$WORK/track-$n.gpx
+    gen_gpx "$n" "$f"
+    local bytes; bytes=$(stat -c %s "$f")
+    echo " $n fixes, $((bytes / 1000000)) MB"
+    measure gpsbabel -i gpx -f "$f"; local babel=$M_CPU babel_rss=$M_RSS
+    row "read: gpsbabel" "$n" "$bytes" "$base_babel"
+    measure "$INFO" "$f"; local ours=$M_CPU
+    row "read + statistics: skyvell-info" "$n" "$bytes" "$base_info"
+    ratio "GPX read" "$ours" "$babel" 2
+    memory "$M_RSS" "$babel_rss" "GPX read"
+    measure gpsbabel -i gpx -f "$f" -o gpx -F "$WORK/babel-$n.gpx"; babel=$M_CPU; babel_rss=$M_RSS
+    row "GPX -> GPX: gpsbabel" "$n" "$bytes" "$base_babel"
+    measure "$INFO" "$f" --convert "$WORK/ours-$n.gpx"; ours=$M_CPU
+    row "GPX -> GPX: skyvell-info --convert" "$n" "$bytes" "$base_info"
+    ratio "GPX -> GPX" "$ours" "$babel" 2
+    memory "$M_RSS" "$babel_rss" "GPX -> GPX"
+    rm -f "$f" "$WORK"/*-"$n".gpx
+  done
+}
+section gpx
+
 run_sections() {
   echo "skyvell-info: $INFO"
   echo "gpsbabel: $(gpsbabel -V 2>/dev/null | tr -d '\n')"
   echo "machine: $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
-  for s in "${SECTIONS[@]}"; do "${s}_section"; done
+  for s in "${SECTIONS[@]}"; do
+    if [ -z "${ONLY:-}" ] || [ "$ONLY" = "$s" ]; then "${s}_section"; fi
+  done
 }
 
 run_sections

@@ -21,6 +21,7 @@ namespace {
 constexpr const char* CREATOR_PREFIX = "Skyvell";
 constexpr double MAX_LATITUDE = 90.0;    // [deg]
 constexpr double MAX_LONGITUDE = 180.0;  // [deg]
+constexpr std::size_t TIME_TEXT_MAX = 64;
 constexpr int ROOT_DEPTH = 1;
 constexpr int ROOT_CHILD_DEPTH = 2;
 
@@ -33,14 +34,12 @@ inline bool is(const XMLCh* name, const char16_t* expected) { return XMLString::
 // The leading decimal number of a text; false when there is none.
 bool leadingNumber(const XMLCh* text, double& value) { return decimaltext::parse(text, value); }
 
-bool leadingNumber(const std::string& text, double& value) { return decimaltext::parse(text.c_str(), value); }
-
 }  // namespace
 
 void GPXSaxHandler::beginCapture(FirstText& first) {
     first.found = true;
     first.text.clear();
-    captures.push_back(Capture{depth, &first.text});
+    captures.push_back(Capture{depth, &first.text, nullptr});
 }
 
 void GPXSaxHandler::startElement(const XMLCh* uri, const XMLCh* localname, const XMLCh* qname,
@@ -72,14 +71,15 @@ void GPXSaxHandler::startElement(const XMLCh* uri, const XMLCh* localname, const
     }
 
     // "ele" and "time" are neither texts of the track nor extensions: settle them first.
-    if (!points.empty()) {
+    if (openPoints != 0) {
         const bool isEle = is(qname, u"ele");
         if (isEle || is(qname, u"time")) {
-            for (OpenPoint& p : points) {
+            for (std::size_t i = 0; i < openPoints; ++i) {
+                OpenPoint& p = pointPool[i];
                 bool& has = isEle ? p.hasEle : p.hasTime;
                 if (has) continue;
                 has = true;
-                captures.push_back(Capture{depth, isEle ? &p.ele : &p.time});
+                captures.push_back(Capture{depth, nullptr, isEle ? &p.ele : &p.time});
             }
             return;
         }
@@ -114,15 +114,18 @@ void GPXSaxHandler::startElement(const XMLCh* uri, const XMLCh* localname, const
 
 void GPXSaxHandler::characters(const XMLCh* chars, const XMLSize_t length) {
     for (auto it = captures.rbegin(); it != captures.rend() && it->depth == depth; ++it)
-        xmltext::appendUtf8(*it->target, chars, length);
+        if (it->units)
+            it->units->append(chars, length);
+        else
+            xmltext::appendUtf8(*it->text, chars, length);
 }
 
 void GPXSaxHandler::endElement(const XMLCh*, const XMLCh*, const XMLCh*) {
     while (!captures.empty() && captures.back().depth == depth) captures.pop_back();
-    if (!points.empty() && points.back().depth == depth) {
-        finishPoint(points.back());
+    if (openPoints != 0 && pointPool[openPoints - 1].depth == depth) {
+        finishPoint(pointPool[openPoints - 1]);
         if (depth == ROOT_CHILD_DEPTH && waypoint) finishWaypoint();
-        points.pop_back();
+        --openPoints;
     }
     if (depth == extensionsDepth) extensionsDepth = 0;
     if (depth == ROOT_CHILD_DEPTH && track) finishTrack();
@@ -135,11 +138,27 @@ void GPXSaxHandler::startRoot(const XMLCh* uri, const xercesc::Attributes& attrs
 }
 
 void GPXSaxHandler::startPoint(bool isFix, const xercesc::Attributes& attrs) {
-    OpenPoint p{};
+    if (openPoints == pointPool.size()) pointPool.emplace_back();
+    OpenPoint& p = pointPool[openPoints++];
     p.depth = depth;
+    p.fix = nullptr;
+    p.waypoint = nullptr;
+    p.hasEle = p.hasTime = false;
+    p.ele.clear();
+    p.time.clear();
     double lat = 0.0, lon = 0.0;
-    if (!leadingNumber(attrs.getValue(u"lat"), lat)) lat = 0.0;
-    if (!leadingNumber(attrs.getValue(u"lon"), lon)) lon = 0.0;
+    // Unprefixed attributes are the ones without a namespace; looking them up by
+    // local name spares the library building qualified names.
+    for (XMLSize_t i = 0, n = attrs.getLength(); i < n; ++i) {
+        const XMLCh* uri = attrs.getURI(i);
+        if (uri && *uri) continue;
+        const XMLCh* local = attrs.getLocalName(i);
+        if (is(local, u"lat")) {
+            if (!leadingNumber(attrs.getValue(i), lat)) lat = 0.0;
+        } else if (is(local, u"lon")) {
+            if (!leadingNumber(attrs.getValue(i), lon)) lon = 0.0;
+        }
+    }
     p.lat = lat;
     p.lon = lon;
     // NaN, infinite or impossible positions would poison bounding boxes and the scene.
@@ -152,7 +171,6 @@ void GPXSaxHandler::startPoint(bool isFix, const xercesc::Attributes& attrs) {
         track->push_back(p.fix);
     }
     if (!isFix) p.waypoint = waypoint.get();
-    points.push_back(std::move(p));
 }
 
 void GPXSaxHandler::finishPoint(OpenPoint& p) {
@@ -160,9 +178,16 @@ void GPXSaxHandler::finishPoint(OpenPoint& p) {
     if (p.hasEle) {
         double value;
         // Garbage, NaN and infinite heights leave the altitude unknown.
-        if (leadingNumber(p.ele, value) && std::isfinite(value) && std::fabs(value) <= FLT_MAX) alt = value;
+        if (decimaltext::parse(p.ele.c_str(), value) && std::isfinite(value) && std::fabs(value) <= FLT_MAX) alt = value;
     }
-    const long time = p.hasTime ? gpxtime::decodeTime(p.time.c_str()) : 0;
+    long time = 0;
+    if (p.hasTime) {
+        // Only ASCII can form a time, and nothing past its first few dozen
+        // characters is read: anything else ends the text where it stands.
+        char ascii[TIME_TEXT_MAX];
+        xmltext::toAscii(p.time.c_str(), ascii, sizeof ascii);
+        time = gpxtime::decodeTime(ascii);
+    }
     if (p.fix) {
         p.fix->time = time;
         if (!std::isnan(alt)) {
@@ -192,7 +217,7 @@ void GPXSaxHandler::finishTrack() {
 }
 
 void GPXSaxHandler::finishWaypoint() {
-    const bool valid = points.back().valid;
+    const bool valid = pointPool[openPoints - 1].valid;
     if (valid) {
         waypoint->setName(wptName.text);
         if (!wptCmt.text.empty()) waypoint->setComment(wptCmt.text);

@@ -53,20 +53,22 @@ public:
     GPXContent& content() { return result; }
 
 private:
-    // The text of one element (its own character data) being collected.
+    // The text of one element (its own character data) being collected, as UTF-8
+    // text or, for the numbers of points, as the parser's UTF-16 units.
     struct Capture {
         int depth;
-        std::string* target;
+        std::string* text;
+        std::u16string* units;
     };
     // A trkpt or wpt being read.
     struct OpenPoint {
-        int depth;
-        TrackPoint* fix;          // for a trkpt
-        WaypointImpl* waypoint;   // for a wpt
-        double lat, lon;
-        bool valid;
+        int depth = 0;
+        TrackPoint* fix = nullptr;         // for a trkpt
+        WaypointImpl* waypoint = nullptr;  // for a wpt
+        double lat = 0.0, lon = 0.0;
+        bool valid = false;
         bool hasEle = false, hasTime = false;
-        std::string ele, time;
+        std::u16string ele, time;
     };
     // The first element of a kind inside the current track or waypoint.
     struct FirstText {
@@ -89,7 +91,11 @@ private:
     int depth = 0;
     std::u16string inputNamespace;
     std::vector<Capture> captures;
-    std::deque<OpenPoint> points;  // a deque: captures point into its elements
+    // Open points are pointPool[0 .. openPoints); the pool only grows, so its
+    // elements (and their buffers) are reused from point to point, and a deque
+    // keeps the captures' pointers into them valid.
+    std::deque<OpenPoint> pointPool;
+    std::size_t openPoints = 0;
 
     std::unique_ptr<Track> track;
     FirstText trackDesc;

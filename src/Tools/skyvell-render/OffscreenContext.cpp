@@ -81,6 +81,14 @@ std::string OffscreenContext::renderer() const
     return r ? reinterpret_cast<const char*>(r) : "";
 }
 
+bool OffscreenContext::isSoftware() const
+{
+    const std::string r = renderer();
+    for (const char* name : {"llvmpipe", "softpipe", "Software Rasterizer"})
+        if (r.find(name) != std::string::npos) return true;
+    return false;
+}
+
 std::vector<std::uint8_t> OffscreenContext::readPixels() const
 {
     std::vector<std::uint8_t> rgb;

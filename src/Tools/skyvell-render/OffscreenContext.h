@@ -20,6 +20,9 @@ public:
     int width() const { return w; }
     int height() const { return h; }
     std::string renderer() const;
+    // True for Mesa's software rasterisers (llvmpipe, softpipe), which the scene draws
+    // with its simpler software path.
+    bool isSoftware() const;
     // The colour buffer as RGB bytes, top row first.
     std::vector<std::uint8_t> readPixels() const;
 

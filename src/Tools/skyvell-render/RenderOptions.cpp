@@ -13,9 +13,10 @@ const char* const RENDER_USAGE =
     "  --phi DEG                tilt of the view: 0 looks straight down, -90 at the horizon\n"
     "                           (default -55)\n"
     "  --distance M             camera distance from the centre in metres (default: fit the flight)\n"
-    "  --zoom F                 with the fitted camera: come F times closer (default 1)\n"
+    "  --zoom F                 with the fitted camera: come F times closer (default 1.5)\n"
     "  --vertical-scale S       vertical exaggeration (default: the setting, 5)\n"
     "  --vario                  colour the track by vertical speed\n"
+    "  --line-width PX          width of the track lines (default 2.5)\n"
     "  --map NAME|auto          drape a map of the Maps folder (its name, e.g. area.tif.vrt, or\n"
     "                           its image file) or the first one that covers the flight\n"
     "  --map-decal              the map replaces the terrain colours instead of being shaded\n"
@@ -78,6 +79,9 @@ RenderOptions parseRenderOptions(const std::vector<std::string>& args)
         } else if (a == "--vertical-scale") {
             o.verticalScale = number(a, value());
             if (!(o.verticalScale > 0)) throw IllegalArgumentException("The vertical scale must be above 0");
+        } else if (a == "--line-width") {
+            o.lineWidth = number(a, value());
+            if (!(o.lineWidth > 0) || o.lineWidth > 50) throw IllegalArgumentException("The line width must be above 0 and at most 50");
         } else if (a == "--vario") {
             o.vario = true;
         } else if (a == "--map") {

@@ -53,14 +53,22 @@ const std::string& gpxText(long fixes) {
     return cache[fixes] = text.str();
 }
 
-std::string gpxFile(long fixes) {
-    const std::string path = "/tmp/skyvell-gpxbench-" + std::to_string(fixes) + ".gpx";
-    std::ifstream probe(path, std::ios::binary | std::ios::ate);
-    if (!probe || static_cast<std::size_t>(probe.tellg()) != gpxText(fixes).size()) {
-        std::ofstream out(path, std::ios::binary);
-        out << gpxText(fixes);
+// Files written for the file benchmarks, removed when the program ends.
+struct BenchFiles {
+    std::map<long, std::string> paths;
+    ~BenchFiles() {
+        for (const auto& entry : paths) std::remove(entry.second.c_str());
     }
-    return path;
+};
+
+std::string gpxFile(long fixes) {
+    static BenchFiles files;
+    auto it = files.paths.find(fixes);
+    if (it != files.paths.end()) return it->second;
+    const std::string path = "/tmp/skyvell-gpxbench-" + std::to_string(fixes) + ".gpx";
+    std::ofstream out(path, std::ios::binary);
+    out << gpxText(fixes);
+    return files.paths[fixes] = path;
 }
 
 void report(benchmark::State& state, std::size_t bytes, long fixes) {

@@ -83,7 +83,10 @@ void Elevation::scanDir(const std::string& directory)
     std::set<std::string> names;
     std::error_code error;
     std::filesystem::directory_iterator it(directory, error);
-    bool anyEntry = false;
+    // A directory that opens always lists "." and "..", so only one that cannot be
+    // opened or read counts as having no entry; an empty DEM folder (every first start)
+    // is not an error.
+    bool anyEntry = !error;
     if (!error) {
         for (; it != std::filesystem::directory_iterator(); it.increment(error)) {
             if (error) break;

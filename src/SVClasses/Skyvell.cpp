@@ -8,6 +8,7 @@
 #include "SVClasses/MapManager.h"
 #include "SVClasses/ProgressListener.h"
 #include "SVClasses/SVUnits.h"
+#include "SVClasses/SVViewManager.h"
 #include "SVClasses/UIProvider.h"
 #include "Toolkit/Exceptions.h"
 #include "Toolkit/GTObservable.h"
@@ -72,6 +73,9 @@ ConsoleMessageArea& consoleMessageArea()
 Skyvell::Skyvell() = default;
 Skyvell::~Skyvell()
 {
+    // The program's own instance keeps its view manager until the process ends: the
+    // scene inside it talks to other static objects that may already be gone.
+    if (this != &svk) delete viewMger;
     if (units == ownedUnits.get()) units = nullptr;
 }
 
@@ -161,7 +165,9 @@ void Skyvell::createControllers()
     units = ownedUnits.get();
     Elevation& elevation = Elevation::shared();
     elevation.setInterpolation(prefs.getInt("ElevationInterpolation", elevation.getInterpolation()));
-    // The view manager goes here.
+    // A second init replaces the view manager of the first one.
+    delete viewMger;
+    viewMger = new SVViewManager(prefs);
 }
 
 bool Skyvell::quit()
@@ -175,7 +181,21 @@ bool Skyvell::quit()
 void Skyvell::writeDisplayDefaults()
 {
     prefs.set("ElevationInterpolation", static_cast<int>(Elevation::shared().getInterpolation()));
-    // The view manager's track and waypoint template keys go here.
+    if (!viewMger) return;
+    const TrackRender& track = viewMger->getAllTracksAttributes();
+    prefs.set("TrackSelectedColor", track.getSelectedColor().toString());
+    prefs.set("TrackNotSelectedColor", track.getNotSelectedColor().toString());
+    prefs.set("TrackSelectedWidth", track.getSelectedWidth());
+    prefs.set("TrackNotSelectedWidth", track.getNotSelectedWidth());
+    prefs.set("TrackSelectionPointWidth", track.getPointSize());
+    prefs.set("TrackShadowDisplayed", track.getDisplayShadow());
+    prefs.set("TrackColorUsingVario", track.isUsingVarioGradient());
+    const WaypointsRender& wpts = viewMger->getAllWaypointsAttributes();
+    prefs.set("WaypointSize", wpts.getSize());
+    prefs.set("WaypointShape", static_cast<int>(wpts.getSymbol()));
+    prefs.set("WaypointLabelsVisible", wpts.labelsVisible());
+    const float* rgb = wpts.getColor();
+    prefs.set("WaypointColor", GTColor(rgb[0], rgb[1], rgb[2]).toString());
 }
 
 SVViewManager& Skyvell::getViewManager()

@@ -1,12 +1,21 @@
 #include "UI/MainWindow.h"
 
+#include "UI/DocumentController.h"
 #include "UI/MessageField.h"
 #include "UI/MouseModeSelector.h"
 #include "UI/OGLView.h"
+#include "UI/SVNSDocument.h"
 
+#include <QAction>
+#include <QCloseEvent>
 #include <QDockWidget>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QHBoxLayout>
-#include <QLabel>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -14,28 +23,37 @@ constexpr int DEFAULT_WIDTH = 1024;
 constexpr int DEFAULT_HEIGHT = 768;
 }
 
-MainWindow::MainWindow(const ViewPreferences& prefs, QWidget* parent)
+MainWindow::MainWindow(const ViewPreferences& prefs, DocumentController* docs, QWidget* parent)
     : QMainWindow(parent), glView(new OGLView(prefs)), selector(new MouseModeSelector),
-      message(new MessageField) {
+      message(new MessageField), documents(docs) {
     setObjectName("mainWindow");
     setWindowTitle("Skyvell");
+    setAcceptDrops(true);
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
     layout->addWidget(glView, 1);
-    auto* bottom = new QHBoxLayout;
+    bottomBar = new QWidget(central);
+    auto* bottom = new QHBoxLayout(bottomBar);
     bottom->setContentsMargins(4, 0, 4, 2);
     bottom->addWidget(selector);
     bottom->addWidget(message, 1);
-    layout->addLayout(bottom);
+    layout->addWidget(bottomBar);
     setCentralWidget(central);
+    glView->setModeSelector(selector);
+    connect(glView, &OGLView::leaveFullScreenRequested, this, [this] { setViewFullScreen(false); });
 
     // Reserved for the panels that follow; hidden until they have content.
     addPanelDock(tr("Information"), "informationDock", Qt::RightDockWidgetArea);
     addPanelDock(tr("Attributes"), "attributesDock", Qt::RightDockWidgetArea);
     addPanelDock(tr("Graph"), "graphDock", Qt::BottomDockWidgetArea);
     addPanelDock(tr("Playback"), "playbackDock", Qt::BottomDockWidgetArea);
+    buildMenus();
+    if (documents) {
+        connect(documents, &DocumentController::currentDocumentChanged, this, &MainWindow::updateTitle);
+        connect(documents, &DocumentController::recentFilesChanged, this, &MainWindow::rebuildRecentMenu);
+    }
     resize(DEFAULT_WIDTH, DEFAULT_HEIGHT);
 }
 
@@ -46,4 +64,115 @@ QDockWidget* MainWindow::addPanelDock(const QString& title, const QString& name,
     addDockWidget(area, dock);
     dock->hide();
     return dock;
+}
+
+void MainWindow::buildMenus() {
+    QMenu* file = menuBar()->addMenu(tr("&File"));
+    if (documents) {
+        file->addAction(tr("&New"), QKeySequence::New, this, [this] { documents->newDocument(); });
+        file->addAction(tr("&Open…"), QKeySequence::Open, this, [this] { documents->openWithPanel(); });
+        recentMenu = file->addMenu(tr("Open &Recent"));
+        rebuildRecentMenu();
+        file->addSeparator();
+        file->addAction(tr("&Close"), QKeySequence::Close, this,
+                        [this] { documents->close(documents->currentDocument()); });
+        file->addAction(tr("&Save"), QKeySequence::Save, this,
+                        [this] { documents->save(documents->currentDocument()); });
+        file->addAction(tr("Save &As…"), QKeySequence::SaveAs, this,
+                        [this] { documents->saveAs(documents->currentDocument()); });
+        file->addSeparator();
+    }
+    file->addAction(tr("&Quit"), QKeySequence::Quit, this, &QWidget::close);
+
+    QMenu* view = menuBar()->addMenu(tr("&View"));
+    view->addAction(tr("&Reset View"), this, [this] { glView->resetViewParameters(); });
+    QAction* full = view->addAction(tr("&Full Screen"), this, [this] { setViewFullScreen(!viewFullScreen); });
+    full->setShortcut(QKeySequence::FullScreen);
+    view->addSeparator();
+    for (QDockWidget* dock : findChildren<QDockWidget*>())
+        view->addAction(dock->toggleViewAction());
+}
+
+void MainWindow::rebuildRecentMenu() {
+    if (!recentMenu || !documents)
+        return;
+    recentMenu->clear();
+    for (const QString& path : documents->recentFiles())
+        recentMenu->addAction(QFileInfo(path).fileName(), this, [this, path] { documents->openFile(path); })
+            ->setToolTip(path);
+    recentMenu->addSeparator();
+    recentMenu->addAction(tr("Clear Menu"), this, [this] { documents->clearRecentFiles(); });
+}
+
+void MainWindow::updateTitle() {
+    SVNSDocument* doc = documents ? documents->currentDocument() : nullptr;
+    if (!doc) {
+        setWindowTitle("Skyvell");
+        setWindowModified(false);
+        return;
+    }
+    setWindowTitle(doc->displayName() + "[*] - Skyvell");
+    setWindowModified(doc->isEdited());
+}
+
+void MainWindow::setViewFullScreen(bool on) {
+    if (on == viewFullScreen)
+        return;
+    viewFullScreen = on;
+    if (on) {
+        wasMaximized = isMaximized();
+        visibleDocksBeforeFullScreen.clear();
+        for (QDockWidget* dock : findChildren<QDockWidget*>())
+            if (dock->isVisible()) {
+                visibleDocksBeforeFullScreen << dock;
+                dock->hide();
+            }
+        menuBar()->hide();
+        bottomBar->hide();
+        showFullScreen();
+        glView->setFocus();
+    } else {
+        menuBar()->show();
+        bottomBar->show();
+        for (QDockWidget* dock : visibleDocksBeforeFullScreen)
+            dock->show();
+        if (wasMaximized)
+            showMaximized();
+        else
+            showNormal();
+    }
+}
+
+QStringList MainWindow::droppableFiles(const QMimeData* mime) {
+    QStringList files;
+    if (!mime || !mime->hasUrls())
+        return files;
+    for (const QUrl& url : mime->urls())
+        if (url.isLocalFile() && !SVNSDocument::typeForFileName(url.toLocalFile()).isEmpty())
+            files << url.toLocalFile();
+    return files;
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* e) {
+    if (documents && !droppableFiles(e->mimeData()).isEmpty())
+        e->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* e) {
+    if (!documents)
+        return;
+    const QStringList files = droppableFiles(e->mimeData());
+    for (const QString& f : files)
+        documents->openFile(f);
+    if (!files.isEmpty())
+        e->acceptProposedAction();
+}
+
+void MainWindow::closeEvent(QCloseEvent* e) {
+    if (documents && !documents->closeAllForQuit()) {
+        e->ignore();
+        return;
+    }
+    emit quitConfirmed();
+    e->accept();
 }

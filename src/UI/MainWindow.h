@@ -1,29 +1,58 @@
 // The main window: the 3D view with its mouse-mode selector and message
-// field, menus, and docks kept for the analysis panels.
+// field, the File and View menus, drag and drop of flight files, full-screen
+// mode, and docks kept for the analysis panels.
 #pragma once
 
 #include "UI/ViewPreferences.h"
 
 #include <QMainWindow>
 
+class DocumentController;
 class MessageField;
 class MouseModeSelector;
 class OGLView;
 class QDockWidget;
+class QMenu;
+class QMimeData;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit MainWindow(const ViewPreferences& prefs, QWidget* parent = nullptr);
+    explicit MainWindow(const ViewPreferences& prefs, DocumentController* documents = nullptr,
+                        QWidget* parent = nullptr);
 
     OGLView* view() const { return glView; }
     MouseModeSelector* modeSelector() const { return selector; }
     MessageField* messageField() const { return message; }
 
+    void setViewFullScreen(bool on);
+    bool isViewFullScreen() const { return viewFullScreen; }
+
+    // Files a drop would open (flight files only).
+    static QStringList droppableFiles(const QMimeData* mime);
+
+signals:
+    // Emitted after the user confirmed quitting (documents already handled).
+    void quitConfirmed();
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
+
 private:
     QDockWidget* addPanelDock(const QString& title, const QString& name, Qt::DockWidgetArea area);
+    void buildMenus();
+    void rebuildRecentMenu();
+    void updateTitle();
 
     OGLView* glView;
     MouseModeSelector* selector;
     MessageField* message;
+    QWidget* bottomBar = nullptr;
+    DocumentController* documents;
+    QMenu* recentMenu = nullptr;
+    bool viewFullScreen = false;
+    bool wasMaximized = false;
+    QList<QDockWidget*> visibleDocksBeforeFullScreen;
 };

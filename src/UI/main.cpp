@@ -1,13 +1,7 @@
 #include "SVClasses/CommandLine.h"
-#include "SVClasses/Skyvell.h"
 #include "SVClasses/TerminateHandler.h"
 #include "Toolkit/Exceptions.h"
-#include "UI/LaunchPanel.h"
-#include "UI/LaunchProgressListener.h"
-#include "UI/MainWindow.h"
-#include "UI/MessageField.h"
-#include "UI/QtMessageArea.h"
-#include "UI/QtUIProvider.h"
+#include "UI/SkyvellApp.h"
 #include "UI/ViewPreferences.h"
 
 #include <QApplication>
@@ -17,40 +11,31 @@
 
 int main(int argc, char** argv) {
     std::set_terminate(my_verbose_terminate_handler);
-    std::string supportDir;
+    SkyvellApp::Options options;
     try {
-        supportDir = takeSupportDirOption(argc, argv);
+        options.supportDir = QString::fromStdString(takeSupportDirOption(argc, argv));
     } catch (const Exception& e) {
-        std::fprintf(stderr, "skyvell: %s\nusage: skyvell [--support-dir DIR] [FILE...]\n", e.what().c_str());
+        std::fprintf(stderr, "skyvell: %s\n%s", e.what().c_str(), qPrintable(SkyvellApp::usage()));
         return 2;
     }
     QCoreApplication::setOrganizationName("Skyvell");
     QCoreApplication::setApplicationName("Skyvell");
+    // Renderer choices apply before the first OpenGL context exists.
     ViewPreferences prefs = ViewPreferences::load();
     prefs.applySoftwareRendererChoice();
     QSurfaceFormat::setDefaultFormat(prefs.surfaceFormat());
     QApplication app(argc, argv);
 
-    LaunchPanel panel(QString("Version %1").arg(QString::fromStdString(Skyvell::getVersion())));
-    panel.showCentred();
-    LaunchProgressListener listener(&panel);
-    listener.setPosition(0, 100, "Initializing...");
-    QtUIProvider ui(&panel);
-    ui.setShared();
-    Skyvell::handle().setSupportFolder(supportDir);
-    Skyvell::handle().init(&listener, 0, 90);
-    listener.setPosition(90, 100, "Loading main window...");
-    MainWindow window(prefs);
-    ui.setParentWindow(&window);
-    QtMessageArea messageArea(window.messageField());
-    Skyvell::handle().setMessageArea(&messageArea);
-    Skyvell::handle().getMessageArea().displayMessage("", 0);
-    listener.setPosition(100, 100, "Start-up finished.");
-    listener.setComplete();
-    panel.close();
-    window.show();
-    int rc = app.exec();
-    Skyvell::handle().quit();
-    Skyvell::handle().setMessageArea(nullptr);
-    return rc;
+    QString error;
+    if (!SkyvellApp::parseArguments(QCoreApplication::arguments(), options, error)) {
+        std::fprintf(stderr, "skyvell: %s\n%s", qPrintable(error), qPrintable(SkyvellApp::usage()));
+        return 2;
+    }
+    if (options.showHelp) {
+        std::fputs(qPrintable(SkyvellApp::usage()), stdout);
+        return 0;
+    }
+    SkyvellApp skyvell;
+    skyvell.start(options);
+    return app.exec();
 }

@@ -108,7 +108,7 @@ TEST_F(ElevationTest, HeaderWithoutDataFileIsDroppedSilently)
     EXPECT_EQ(cat().numberOfDEMs(), 0);
 }
 
-TEST_F(ElevationTest, UnreadableOrEmptyFolderThrows)
+TEST_F(ElevationTest, UnreadableFolderThrowsEmptyOneDoesNot)
 {
     const std::string missing = dir.file("nothere");
     try {
@@ -118,7 +118,9 @@ TEST_F(ElevationTest, UnreadableOrEmptyFolderThrows)
         EXPECT_EQ(e.what(), "Could not open dem directory:" + missing);
     }
     EXPECT_EQ(cat().numberOfDEMs(), 0);
-    EXPECT_THROW(cat().scanDir(dir.path().string()), IOException);  // no entry at all
+    // An empty folder that opens is simply empty.
+    EXPECT_NO_THROW(cat().scanDir(dir.path().string()));
+    EXPECT_EQ(cat().numberOfDEMs(), 0);
 }
 
 TEST_F(ElevationTest, LoadAreaCutsTheCoveringBlockAndSamplesIt)

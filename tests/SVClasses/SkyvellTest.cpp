@@ -82,11 +82,14 @@ TEST_F(SkyvellInit, FirstStartCreatesPrivateFoldersAndAnEmptySettingsFile)
     EXPECT_EQ(core.getPrefsFile(), base + "settings");
     EXPECT_EQ(core.getDEMsPath(), base + "DEMs/");
     EXPECT_EQ(core.getWaypointsPath(), base + "Waypoints/");
-    // The only keys after a first start are the units' defaults.
+    // The only keys after a first start are the defaults of the units and of the view
+    // manager's registered settings.
     std::vector<std::string> keys;
     for (const auto& entry : core.getPreferences()) keys.push_back(entry.first);
-    EXPECT_EQ(keys, (std::vector<std::string>{"PositionFormatter", "UnitAltitude", "UnitDistance", "UnitSpeed",
-                                              "UnitVerticalSpeed"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"AreaBBEnlargeFactor", "PositionFormatter", "SelectionColor",
+                                              "TerrainGradient", "TerrainSeaColor", "UnitAltitude",
+                                              "UnitDistance", "UnitSpeed", "UnitVerticalSpeed", "VarioGradient",
+                                              "VerticalScale"}));
     EXPECT_EQ(core.getPreferences().getInt("ElevationInterpolation", 2), 2);
     EXPECT_FALSE(isDebugEnabled());
     EXPECT_TRUE(core.getObservable().getObservers().empty());
@@ -156,13 +159,23 @@ TEST_F(SkyvellInit, QuitWritesTheVersionThroughANewFile)
     fs::permissions(support / "settings", fs::perms::owner_read | fs::perms::owner_write);
     const ino_t before = inodeOf(support / "settings");
     EXPECT_TRUE(core.quit());
-    // The units wrote their defaults into the settings during init.
+    // The units and the view manager wrote their defaults into the settings during init;
+    // quit adds the version, the interpolation and the track and waypoint template keys.
     EXPECT_EQ(testsupport::readFile(support / "settings"),
-              "A\t= 1\nElevationInterpolation\t= 3\nPositionFormatter\t= 2\nSVVersion\t= 0.0.18\n"
+              "A\t= 1\nAreaBBEnlargeFactor\t= 0.1\nElevationInterpolation\t= 3\n"
+              "PositionFormatter\t= 2\nSVVersion\t= 0.0.18\nSelectionColor\t= {1, 1, 0}\n"
+              "TerrainGradient\t= { {-500 , {0, 1, 1}}, {0 , {0, 1, 0}}, {1000 , {0.8, 0.4, 0.2}}, {3500 , {1, 1, 1}} }\n"
+              "TerrainSeaColor\t= {0, 0, 1}\nTrackColorUsingVario\t= FALSE\n"
+              "TrackNotSelectedColor\t= {0.8, 0, 0}\nTrackNotSelectedWidth\t= 1\n"
+              "TrackSelectedColor\t= {1, 0, 0}\nTrackSelectedWidth\t= 1\nTrackSelectionPointWidth\t= 7\n"
+              "TrackShadowDisplayed\t= TRUE\n"
               "UnitAltitude\t= { \"Feet\", \"ft\", 3.28084 }\n"
               "UnitDistance\t= { \"Nautic miles\", \"nm\", 0.000539957 }\n"
               "UnitSpeed\t= { \"Knots\", \"kt\", 1.94384 }\n"
-              "UnitVerticalSpeed\t= { \"Feet per minute\", \"ft/min\", 196.85 }\n");
+              "UnitVerticalSpeed\t= { \"Feet per minute\", \"ft/min\", 196.85 }\n"
+              "VarioGradient\t= { {-3 , {1, 0, 0}}, {0 , {1, 1, 1}}, {3 , {0, 0, 1}} }\n"
+              "VerticalScale\t= 5\nWaypointColor\t= {1, 0, 1}\nWaypointLabelsVisible\t= TRUE\n"
+              "WaypointShape\t= 2\nWaypointSize\t= 5\n");
     EXPECT_NE(inodeOf(support / "settings"), before);
     EXPECT_EQ(modeOf(support / "settings"), 0600u);
     EXPECT_EQ(std::distance(fs::directory_iterator(support), fs::directory_iterator()), 4);

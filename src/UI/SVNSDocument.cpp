@@ -1,0 +1,188 @@
+#include "UI/SVNSDocument.h"
+
+#include "Document/DocumentFormat.h"
+#include "Document/SVDocument.h"
+#include "SVClasses/Log.h"
+#include "Toolkit/Exceptions.h"
+#include "Waypoint/GeoDB.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <typeinfo>
+
+std::map<const SVDocument*, SVNSDocument*> SVNSDocument::registry;
+
+const char* SVNSDocument::warningText(SaveWarning w) {
+    switch (w) {
+    case NotCreatedWithSkyvell:
+        return "You are trying to save a document that was not created with Skyvell. Some data not supported by "
+               "Skyvell might be lost. Do you want to continue?";
+    case WaypointsNotSupported:
+        return "You are trying to save a document containing waypoints in a format that does not support "
+               "waypoints. Do you want to continue?";
+    case NoWarning: break;
+    }
+    return "";
+}
+
+SVNSDocument::SVNSDocument(const QString& typeName, QObject* parent) : QObject(parent), type(typeName) {
+    adopt(new SVDocument());
+}
+
+SVNSDocument::~SVNSDocument() {
+    if (doc) {
+        doc->removeObserver(&observer);
+        registry.erase(doc.get());
+    }
+}
+
+SVNSDocument* SVNSDocument::documentForCoreDocument(const SVDocument* d) {
+    auto it = registry.find(d);
+    return it == registry.end() ? nullptr : it->second;
+}
+
+QString SVNSDocument::typeForFileName(const QString& p) {
+    const QString suffix = QFileInfo(p).suffix().toLower();
+    if (suffix == "gpx")
+        return GPX_TYPE;
+    if (suffix == "igc")
+        return IGC_TYPE;
+    return QString();
+}
+
+QString SVNSDocument::extensionForType(const QString& typeName) {
+    if (typeName.compare(GPX_TYPE, Qt::CaseInsensitive) == 0)
+        return "gpx";
+    if (typeName.compare(IGC_TYPE, Qt::CaseInsensitive) == 0)
+        return "igc";
+    return QString();
+}
+
+void SVNSDocument::adopt(SVDocument* newDoc) {
+    if (doc) {
+        doc->removeObserver(&observer);
+        registry.erase(doc.get());
+        doc.reset();
+    }
+    doc.reset(newDoc);
+    registry[doc.get()] = this;
+    doc->addObserver(&observer);
+}
+
+bool SVNSDocument::readFromData(const QByteArray& data, const QString& typeName) {
+    if (data.isEmpty())
+        return false;
+    std::unique_ptr<DocumentFormat> format(formatForType(typeName.toStdString()));
+    if (!format)
+        return false;
+    SVDocument* loaded = nullptr;
+    try {
+        loaded = format->getDocForData(data.constData(), static_cast<unsigned>(data.size()));
+    } catch (const Exception& e) {
+        std::fprintf(stderr, "Exception (%s) while loading data:%s\n", typeid(e).name(), e.what().c_str());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "Exception while loading data:%s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "Exception while loading data\n");
+    }
+    if (!loaded)
+        return false;
+    adopt(loaded);
+    loaded->loadingFinished();
+    type = typeName;
+    emit changed();
+    return true;
+}
+
+QByteArray SVNSDocument::dataOfType(const QString& typeName) {
+    QByteArray bytes;
+    std::unique_ptr<DocumentFormat> format(formatForType(typeName.toStdString()));
+    if (format) {
+        void* data = nullptr;
+        unsigned length = 0;
+        format->getDataForDoc(doc.get(), data, length);
+        if (data) {
+            bytes = QByteArray(static_cast<const char*>(data), static_cast<qsizetype>(length));
+            std::free(data);
+        }
+    }
+    doc->setCreatedWithThisProgram(true);
+    return bytes;
+}
+
+bool SVNSDocument::readFromFile(const QString& p, QString* error) {
+    const QString t = typeForFileName(p);
+    if (t.isEmpty()) {
+        if (error)
+            *error = tr("Unknown document type");
+        return false;
+    }
+    QFile file(p);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    if (!readFromData(file.readAll(), t)) {
+        if (error)
+            *error = tr("The file could not be read as %1").arg(t);
+        return false;
+    }
+    path = QFileInfo(p).absoluteFilePath();
+    setEdited(false);
+    return true;
+}
+
+bool SVNSDocument::writeToFile(const QString& p, const QString& typeName, QString* error) {
+    const QByteArray bytes = dataOfType(typeName);
+    QSaveFile file(p);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    path = QFileInfo(p).absoluteFilePath();
+    type = typeName;
+    setEdited(false);
+    emit changed();
+    return true;
+}
+
+unsigned SVNSDocument::waypointCount() const {
+    return static_cast<unsigned>(doc->getWaypoints().size());
+}
+
+SVNSDocument::SaveWarning SVNSDocument::warningForSave() const {
+    if (!doc->isCreatedWithThisProgram())
+        return NotCreatedWithSkyvell;
+    if (waypointCount() > 0 && type.compare(IGC_TYPE, Qt::CaseInsensitive) == 0)
+        return WaypointsNotSupported;
+    return NoWarning;
+}
+
+SVNSDocument::SaveWarning SVNSDocument::warningForSaveAs(const QString& typeName) const {
+    if (waypointCount() > 0 && typeName.compare(IGC_TYPE, Qt::CaseInsensitive) == 0)
+        return WaypointsNotSupported;
+    return NoWarning;
+}
+
+QString SVNSDocument::displayName() const {
+    return path.isEmpty() ? tr("Untitled") : QFileInfo(path).fileName();
+}
+
+void SVNSDocument::setEdited(bool e) {
+    if (edited == e)
+        return;
+    edited = e;
+    emit editedChanged(edited);
+}
+
+void SVNSDocument::UIObserver::update(GTObservable*, const char*) {
+    owner->setEdited(true);
+    emit owner->changed();
+}

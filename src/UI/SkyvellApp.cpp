@@ -1,0 +1,103 @@
+#include "UI/SkyvellApp.h"
+
+#include "SVClasses/Skyvell.h"
+#include "SVClasses/SVViewManager.h"
+#include "UI/DocumentController.h"
+#include "UI/LaunchPanel.h"
+#include "UI/LaunchProgressListener.h"
+#include "UI/MainWindow.h"
+#include "UI/MessageField.h"
+#include "UI/OGLView.h"
+#include "UI/QtMessageArea.h"
+#include "UI/QtTextRasterizer.h"
+#include "UI/QtUIProvider.h"
+#include "UI/ViewPreferences.h"
+#include "World/TextRasterizer.h"
+
+#include <QApplication>
+
+bool SkyvellApp::parseArguments(const QStringList& args, Options& options, QString& error) {
+    for (int i = 1; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (a == "--support-dir") {
+            if (i + 1 >= args.size()) {
+                error = "--support-dir needs a folder";
+                return false;
+            }
+            options.supportDir = args[++i];
+        } else if (a.startsWith("--support-dir=")) {
+            options.supportDir = a.mid(QString("--support-dir=").size());
+        } else if (a == "-h" || a == "--help") {
+            options.showHelp = true;
+        } else if (a == "--") {
+            options.files << args.mid(i + 1);
+            break;
+        } else if (a.startsWith("-")) {
+            error = "unknown option " + a;
+            return false;
+        } else {
+            options.files << a;
+        }
+    }
+    return true;
+}
+
+QString SkyvellApp::usage() {
+    return "usage: skyvell [--support-dir DIR] [FILE...]\n"
+           "Opens IGC and GPX flights and shows them over the terrain of their area.\n";
+}
+
+SkyvellApp::SkyvellApp() = default;
+
+SkyvellApp::~SkyvellApp() {
+    // Documents first: their renderers leave the view manager's scene.
+    if (docs)
+        docs->closeAllWithoutAsking();
+    quitCore();
+    window.reset();
+    if (&Skyvell::handle().getMessageArea() == messageArea.get())
+        Skyvell::handle().setMessageArea(nullptr);
+    messageArea.reset();
+    // A provider that goes away hands the shared role back to the console one.
+    uiProvider.reset();
+    if (TextRasterizer::shared() == rasterizer.get())
+        TextRasterizer::setShared(nullptr);
+}
+
+void SkyvellApp::start(const Options& options) {
+    LaunchPanel panel(QString("Version %1").arg(QString::fromStdString(Skyvell::handle().getVersion())));
+    panel.showCentred();
+    LaunchProgressListener listener(&panel);
+    listener.setPosition(0, 100, "Initializing...");
+    uiProvider = std::make_unique<QtUIProvider>(&panel);
+    uiProvider->setShared();
+    rasterizer = std::make_unique<QtTextRasterizer>();
+    TextRasterizer::setShared(rasterizer.get());
+
+    Skyvell::handle().setSupportFolder(options.supportDir.toStdString());
+    Skyvell::handle().init(&listener, 0, 90);
+
+    listener.setPosition(90, 100, "Loading main window...");
+    docs = std::make_unique<DocumentController>();
+    window = std::make_unique<MainWindow>(ViewPreferences::load(), docs.get());
+    uiProvider->setParentWindow(window.get());
+    window->view()->setViewManager(&Skyvell::handle().getViewManager());
+    connect(window.get(), &MainWindow::quitConfirmed, this, &SkyvellApp::quitCore);
+    messageArea = std::make_unique<QtMessageArea>(window->messageField());
+    Skyvell::handle().setMessageArea(messageArea.get());
+    Skyvell::handle().getMessageArea().displayMessage("", 0);
+
+    listener.setPosition(100, 100, "Start-up finished.");
+    listener.setComplete();
+    panel.close();
+    window->show();
+    for (const QString& f : options.files)
+        docs->openFile(f);
+}
+
+void SkyvellApp::quitCore() {
+    if (coreQuit || !window)
+        return;
+    coreQuit = true;
+    Skyvell::handle().quit();
+}

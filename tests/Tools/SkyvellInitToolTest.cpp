@@ -44,10 +44,7 @@ TEST(SkyvellInitTool, StartsAndQuitsOnTheGivenSupportFolder)
               "[ 27%] Loading maps...\n"
               "[ 62%] Loading waypoints...\n"
               "[ 72%] Loading DEMs...\n"
-              // A fresh DEMs folder holds no entry at all: the catalogue reports it.
-              "Alert: An error occured when trying to read DEM files (IOException:Could not open dem directory:" +
-                  support.string() + "/DEMs/)\n"
-              "  You might want to check that the DEM direcory is at the location specified in the preferences.\n"
+              // A fresh, empty DEMs folder is no error.
               "[ 81%] Controllers init...\n"
               "[100%] Start-up finished.\n"
               "Support folder: " + support.string() + "/\n"

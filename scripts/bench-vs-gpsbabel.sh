@@ -92,8 +92,10 @@ gen_igc() {
 igc_section() {
   echo "IGC"
   gen_igc 1 "$WORK/one.igc"
-  measure "$INFO" "$WORK/one.igc"; local base_info=$M_RSS
-  measure gpsbabel -i igc -f "$WORK/one.igc"; local base_babel=$M_RSS
+  measure "$INFO" "$WORK/one.igc"; local base_info=$M_RSS start_info=$M_CPU
+  measure gpsbabel -i igc -f "$WORK/one.igc"; local base_babel=$M_RSS start_babel=$M_CPU
+  echo " start-up on a one-fix file: gpsbabel $start_babel s cpu, $((base_babel / 1024)) MB;" \
+       "skyvell-info $start_info s cpu, $((base_info / 1024)) MB"
   measure gpsbabel -i igc -f "$WORK/one.igc" -o gpx -F "$WORK/one.gpx"; local base_babel_gpx=$M_RSS
   measure "$INFO" "$WORK/one.igc" --convert "$WORK/one-out.gpx" 2>/dev/null && local can_gpx=1 || local can_gpx=0
   local base_info_gpx=${M_RSS:-0}

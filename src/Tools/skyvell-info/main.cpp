@@ -42,7 +42,7 @@ const char* const USAGE =
 
 // The last document read is left to the system at exit: deleting a million fixes one by
 // one costs a good part of what reading them did. The pointer keeps it reachable.
-SVDocument* leftForExit = nullptr;
+SVDocument* volatile leftForExit = nullptr;
 
 struct Options {
     bool json = false;

@@ -14,7 +14,10 @@ constexpr double MISSING_INNER_VALUE = -10.0;
 }  // namespace
 
 DemBuffer::DemBuffer(GTRectangle blockArea, short* samples, double gx, double gy, int cols, int rowCount)
-    : area(blockArea), gridx(gx), gridy(gy), buffer(samples), columns(cols), rows(rowCount)
+    : area(blockArea), gridx(gx), gridy(gy), buffer(samples), columns(cols), rows(rowCount),
+      columnAnchor(new double[static_cast<std::size_t>(cols)]),
+      columnDelta(new double[static_cast<std::size_t>(cols)]),
+      columnStamp(new std::uint32_t[static_cast<std::size_t>(cols)]())
 {
 }
 
@@ -27,17 +30,27 @@ int DemBuffer::value(int column, int row) const
     return buffer[column + row * columns];
 }
 
-double DemBuffer::mass1(double t)
+namespace {
+
+// Kept out of line: the kernel's callers only pass distances inside its domain.
+[[gnu::noinline, gnu::cold]] void reportKernelDomain(const char* name, double t)
+{
+    std::cerr << name << t << std::endl;
+}
+
+}  // namespace
+
+inline double DemBuffer::mass1(double t)
 {
     t = std::fabs(t);
-    if (t > 1.0) std::cerr << "mass1" << t << std::endl;
+    if (t > 1.0) reportKernelDomain("mass1", t);
     return t * t * t - 2.0 * t * t + 1.0;
 }
 
-double DemBuffer::mass2(double t)
+inline double DemBuffer::mass2(double t)
 {
     t = std::fabs(t);
-    if (t < 1.0 || t > 2.0) std::cerr << "mass2" << t << std::endl;
+    if (t < 1.0 || t > 2.0) reportKernelDomain("mass2", t);
     return -t * t * t + 5.0 * t * t - 8.0 * t + 4.0;
 }
 
@@ -96,28 +109,106 @@ float DemBuffer::getElevation(double latitude, double longitude, Elevation::Inte
     return Elevation::NODATA;
 }
 
-float DemBuffer::bicubic(int x0, int y0, double dx, double dy) const
+namespace {
+
+// The cubic kernel on the distances 1 + d, d, 1 - d and 2 - d of the four neighbours along one
+// axis, factored: mass2(1 + d) = -d (1 - d)^2, mass1(d) = d^3 - 2 d^2 + 1,
+// mass1(1 - d) = e^3 - 2 e^2 + 1 with e = 1 - d, mass2(2 - d) = -(1 - d) d^2.
+inline void kernelWeights(double d, double (&w)[4])
 {
+    const double e = 1.0 - d;
+    w[0] = -d * e * e;
+    w[1] = (d - 2.0) * d * d + 1.0;
+    w[2] = (e - 2.0) * e * e + 1.0;
+    w[3] = -e * d * d;
+}
+
+}  // namespace
+
+void DemBuffer::prepareRow(int y0, double dy) const
+{
+    cachedRow = y0;
+    cachedDy = dy;
+    kernelWeights(dy, cachedRowWeight);
+    if (++generation == 0) {
+        // The stamps wrapped around: forget every column.
+        std::fill(columnStamp.get(), columnStamp.get() + columns, 0u);
+        generation = 1;
+    }
+}
+
+void DemBuffer::computeColumn(int column, int y0) const
+{
+    // The column's four rows around the cell, blended with the row weights, relative to its
+    // sample on row y0 (the weights sum to one, so the anchor passes through unchanged).
+    const int r0 = std::max(y0 - 1, 0);
+    const int r2 = std::min(y0 + 1, rows - 1);
+    const int r3 = std::min(y0 + 2, rows - 1);
+    const short* c = buffer.get() + column;
+    const int s0 = c[static_cast<std::ptrdiff_t>(r0) * columns];
+    const int s1 = c[static_cast<std::ptrdiff_t>(y0) * columns];
+    const int s2 = c[static_cast<std::ptrdiff_t>(r2) * columns];
+    const int s3 = c[static_cast<std::ptrdiff_t>(r3) * columns];
+    const bool missing = s0 == MISSING || s1 == MISSING || s2 == MISSING || s3 == MISSING;
+    columnAnchor[column] = s1;
+    // A column with a missing sample is marked by a NaN blend.
+    columnDelta[column] = missing ? std::numeric_limits<double>::quiet_NaN()
+                                  : (cachedRowWeight[0] * (s0 - s1) + cachedRowWeight[2] * (s2 - s1)) +
+                                        cachedRowWeight[3] * (s3 - s1);
+    columnStamp[column] = generation;
+}
+
+inline float DemBuffer::bicubic(int x0, int y0, double dx, double dy) const
+{
+    // Sweeps along a row of points reuse the columns' vertical blends: the terrain and the
+    // track renderer ask for long runs of points at one latitude.
+    if (y0 != cachedRow || dy != cachedDy) prepareRow(y0, dy);
+    const int c0 = x0 > 0 ? x0 - 1 : 0;
+    const int c2 = x0 + 1 < columns ? x0 + 1 : columns - 1;
+    const int c3 = x0 + 2 < columns ? x0 + 2 : columns - 1;
+    if (columnStamp[c0] != generation) computeColumn(c0, y0);
+    if (columnStamp[x0] != generation) computeColumn(x0, y0);
+    if (columnStamp[c2] != generation) computeColumn(c2, y0);
+    if (columnStamp[c3] != generation) computeColumn(c3, y0);
+    const double d0 = columnDelta[c0];
+    const double d1 = columnDelta[x0];
+    const double d2 = columnDelta[c2];
+    const double d3 = columnDelta[c3];
+
+    // NaN marks a column with a missing sample; the comparisons fail for it.
+    if (d0 == d0 && d1 == d1 && d2 == d2 && d3 == d3) {
+        // Every neighbour has a height. The weights (column weight times row weight) sum to one,
+        // so the normalised sum needs no division; it is gathered relative to the cell's
+        // north-west sample, so that a flat field or a point on a sample gives its height
+        // exactly instead of a rounding error below it that truncation would turn into one
+        // metre less.
+        double colWeight[4];
+        kernelWeights(dx, colWeight);
+        const double base = columnAnchor[x0];
+        const double sum = (colWeight[0] * ((columnAnchor[c0] - base) + d0) + colWeight[1] * d1) +
+                           (colWeight[2] * ((columnAnchor[c2] - base) + d2) +
+                            colWeight[3] * ((columnAnchor[c3] - base) + d3));
+        return static_cast<float>(static_cast<int>(base + sum));
+    }
+
+    int samples[4][4];
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) samples[r][c] = value(x0 - 1 + c, y0 - 1 + r);
+    return bicubicWithMissing(samples, dx, dy);
+}
+
+float DemBuffer::bicubicWithMissing(const int (&samples)[4][4], double dx, double dy) const
+{
+    const bool innerMissing[4] = {samples[1][1] == MISSING, samples[1][2] == MISSING,
+                                  samples[2][1] == MISSING, samples[2][2] == MISSING};
+    if (innerMissing[0] && innerMissing[1] && innerMissing[2] && innerMissing[3]) return Elevation::NODATA;
+    const bool anyInnerMissing = innerMissing[0] || innerMissing[1] || innerMissing[2] || innerMissing[3];
+
     // Columns x0-1, x0, x0+1, x0+2 and rows y0-1 .. y0+2; entries 1 and 2 are the inner ones.
     const double colWeight[4] = {mass2(1 + dx), mass1(dx), mass1(1 - dx), mass2(2 - dx)};
     const double rowWeight[4] = {mass2(1 + dy), mass1(dy), mass1(1 - dy), mass2(2 - dy)};
-
-    int samples[4][4];
-    if (x0 >= 1 && y0 >= 1 && x0 + 2 < columns && y0 + 2 < rows) {
-        // Away from the block's edges: read the 4 x 4 window directly.
-        const short* base = buffer.get() + (x0 - 1) + (y0 - 1) * columns;
-        for (int r = 0; r < 4; ++r, base += columns)
-            for (int c = 0; c < 4; ++c) samples[r][c] = base[c];
-    } else {
-        for (int r = 0; r < 4; ++r)
-            for (int c = 0; c < 4; ++c) samples[r][c] = value(x0 - 1 + c, y0 - 1 + r);
-    }
-
-    const bool innerMissing[4] = {samples[1][1] == MISSING, samples[1][2] == MISSING,
-                                  samples[2][1] == MISSING, samples[2][2] == MISSING};
-    if (innerMissing[0] && innerMissing[1] && innerMissing[2] && innerMissing[3])
-        return Elevation::NODATA;
-    const bool anyInnerMissing = innerMissing[0] || innerMissing[1] || innerMissing[2] || innerMissing[3];
+    // Relative to the north-west sample when it has a height, as in the full case.
+    const double base = innerMissing[0] ? 0.0 : samples[1][1];
 
     double weights[16];
     double values[16];
@@ -128,17 +219,17 @@ float DemBuffer::bicubic(int x0, int y0, double dx, double dy) const
             const double v = samples[r][c];
             if (v != MISSING) {
                 weights[n] = colWeight[c] * rowWeight[r];
-                values[n] = v;
+                values[n] = v - base;
             } else if (inner) {
                 weights[n] = colWeight[c] * rowWeight[r];
-                values[n] = MISSING_INNER_VALUE;
+                values[n] = MISSING_INNER_VALUE - base;
             } else {
                 weights[n] = 0.0;
                 values[n] = 0.0;
             }
         }
     }
-    const double blended = interpolate(weights, values, 16);
+    const double blended = base + interpolate(weights, values, 16);
     // The weights never sum to zero for a point inside the block; guard the conversion anyway.
     if (!std::isfinite(blended)) return Elevation::NODATA;
     const int h = static_cast<int>(blended);

@@ -5,6 +5,8 @@
 #include "Elevation/Elevation.h"
 #include "Toolkit/Geometry.h"
 
+#include <cstdint>
+#include <limits>
 #include <memory>
 
 class DemBuffer {
@@ -38,6 +40,12 @@ private:
     static double interpolate(const double* weights, const double* values, int count);
 
     float bicubic(int x0, int y0, double dx, double dy) const;
+    // Starts a new row of points (cell row y0, fraction dy): new row weights, no column blend kept.
+    void prepareRow(int y0, double dy) const;
+    // The vertical blend of one column for the current row of points, computed once per row.
+    void computeColumn(int column, int y0) const;
+    // The cubic convolution when some of the sixteen neighbours have no height.
+    float bicubicWithMissing(const int (&samples)[4][4], double dx, double dy) const;
 
     GTRectangle area;
     double gridx;
@@ -45,4 +53,14 @@ private:
     std::unique_ptr<short[]> buffer;
     int columns;
     int rows;
+
+    // Bicubic sampling cache, sized at construction so that sampling allocates nothing. Not
+    // shared between threads: like the catalogue, a block is used from one thread.
+    mutable int cachedRow = -1;
+    mutable double cachedDy = std::numeric_limits<double>::quiet_NaN();
+    mutable double cachedRowWeight[4] = {0, 0, 0, 0};
+    mutable std::uint32_t generation = 0;
+    std::unique_ptr<double[]> columnAnchor;
+    std::unique_ptr<double[]> columnDelta;
+    std::unique_ptr<std::uint32_t[]> columnStamp;
 };

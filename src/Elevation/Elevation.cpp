@@ -203,7 +203,10 @@ bool Elevation::loadArea(const GTRectangle& rectangle)
 float Elevation::getElevation(double latitude, double longitude) const
 {
     for (const DemBuffer* buffer : buffers) {
-        if (buffer->getArea().contains(longitude, latitude))
+        // Edges included, as GTRectangle::contains; written out here because the terrain
+        // asks for a million points at a time.
+        const GTRectangle& a = buffer->getArea();
+        if (longitude >= a.x && longitude <= a.x + a.width && latitude <= a.y && latitude >= a.y - a.height)
             return buffer->getElevation(latitude, longitude, interpolation);
     }
     return NODATA;

@@ -13,11 +13,10 @@ constexpr double MISSING_INNER_VALUE = -10.0;
 
 }  // namespace
 
-DemBuffer::DemBuffer(GTRectangle blockArea, short* samples, double gx, double gy, int cols, int rowCount)
-    : area(blockArea), gridx(gx), gridy(gy), buffer(samples), columns(cols), rows(rowCount),
-      columnAnchor(new double[static_cast<std::size_t>(cols)]),
-      columnDelta(new double[static_cast<std::size_t>(cols)]),
-      columnStamp(new std::uint32_t[static_cast<std::size_t>(cols)]())
+DemBuffer::DemBuffer(GTRectangle blockArea, short* samples, double gx, double gy, int cols, int rowTotal)
+    : area(blockArea), gridx(gx), gridy(gy), buffer(samples), columns(cols), rows(rowTotal),
+      columnCount(cols), rowCount(rowTotal),
+      columnBlends(new ColumnBlend[static_cast<std::size_t>(cols)]())
 {
 }
 
@@ -68,9 +67,14 @@ double DemBuffer::interpolate(const double* weights, const double* values, int c
 float DemBuffer::getElevation(double latitude, double longitude, Elevation::Interpolation mode) const
 {
     const double fx = (longitude - area.x) / gridx;
-    const double fy = (area.y - latitude) / gridy;
+    // Points come in rows of one latitude: the row position is worked out once per row.
+    if (!(latitude == lastLatitude)) {
+        lastLatitude = latitude;
+        lastFy = (area.y - latitude) / gridy;
+    }
+    const double fy = lastFy;
     // Written so that NaN fails the test as well.
-    if (!(fx >= 0.0 && fy >= 0.0 && fx < columns && fy < rows)) {
+    if (!(fx >= 0.0 && fy >= 0.0 && fx < columnCount && fy < rowCount)) {
         std::cerr << "Error: coordinate out of range" << std::endl;
         return Elevation::NODATA;
     }
@@ -132,30 +136,35 @@ void DemBuffer::prepareRow(int y0, double dy) const
     kernelWeights(dy, cachedRowWeight);
     if (++generation == 0) {
         // The stamps wrapped around: forget every column.
-        std::fill(columnStamp.get(), columnStamp.get() + columns, 0u);
+        for (int c = 0; c < columns; ++c) columnBlends[c].stamp = 0;
         generation = 1;
     }
 }
 
-void DemBuffer::computeColumn(int column, int y0) const
+void DemBuffer::computeColumns(int first, int y0) const
 {
-    // The column's four rows around the cell, blended with the row weights, relative to its
-    // sample on row y0 (the weights sum to one, so the anchor passes through unchanged).
-    const int r0 = std::max(y0 - 1, 0);
-    const int r2 = std::min(y0 + 1, rows - 1);
-    const int r3 = std::min(y0 + 2, rows - 1);
-    const short* c = buffer.get() + column;
-    const int s0 = c[static_cast<std::ptrdiff_t>(r0) * columns];
-    const int s1 = c[static_cast<std::ptrdiff_t>(y0) * columns];
-    const int s2 = c[static_cast<std::ptrdiff_t>(r2) * columns];
-    const int s3 = c[static_cast<std::ptrdiff_t>(r3) * columns];
-    const bool missing = s0 == MISSING || s1 == MISSING || s2 == MISSING || s3 == MISSING;
-    columnAnchor[column] = s1;
-    // A column with a missing sample is marked by a NaN blend.
-    columnDelta[column] = missing ? std::numeric_limits<double>::quiet_NaN()
-                                  : (cachedRowWeight[0] * (s0 - s1) + cachedRowWeight[2] * (s2 - s1)) +
-                                        cachedRowWeight[3] * (s3 - s1);
-    columnStamp[column] = generation;
+    // A run of columns at once: a sweep along the row then finds its next columns ready.
+    const int last = std::min(first + COLUMNS_PER_FILL, columns) - 1;
+    const short* row0 = buffer.get() + static_cast<std::ptrdiff_t>(std::max(y0 - 1, 0)) * columns;
+    const short* row1 = buffer.get() + static_cast<std::ptrdiff_t>(y0) * columns;
+    const short* row2 = buffer.get() + static_cast<std::ptrdiff_t>(std::min(y0 + 1, rows - 1)) * columns;
+    const short* row3 = buffer.get() + static_cast<std::ptrdiff_t>(std::min(y0 + 2, rows - 1)) * columns;
+    for (int column = first; column <= last; ++column) {
+        // The column's four rows around the cell, blended with the row weights, relative to its
+        // sample on row y0 (the weights sum to one, so the anchor passes through unchanged).
+        const int s0 = row0[column];
+        const int s1 = row1[column];
+        const int s2 = row2[column];
+        const int s3 = row3[column];
+        const bool missing = s0 == MISSING || s1 == MISSING || s2 == MISSING || s3 == MISSING;
+        ColumnBlend& blend = columnBlends[column];
+        blend.anchor = s1;
+        // A column with a missing sample is marked by a NaN blend.
+        blend.delta = missing ? std::numeric_limits<double>::quiet_NaN()
+                                      : (cachedRowWeight[0] * (s0 - s1) + cachedRowWeight[2] * (s2 - s1)) +
+                                            cachedRowWeight[3] * (s3 - s1);
+        blend.stamp = generation;
+    }
 }
 
 inline float DemBuffer::bicubic(int x0, int y0, double dx, double dy) const
@@ -166,14 +175,15 @@ inline float DemBuffer::bicubic(int x0, int y0, double dx, double dy) const
     const int c0 = x0 > 0 ? x0 - 1 : 0;
     const int c2 = x0 + 1 < columns ? x0 + 1 : columns - 1;
     const int c3 = x0 + 2 < columns ? x0 + 2 : columns - 1;
-    if (columnStamp[c0] != generation) computeColumn(c0, y0);
-    if (columnStamp[x0] != generation) computeColumn(x0, y0);
-    if (columnStamp[c2] != generation) computeColumn(c2, y0);
-    if (columnStamp[c3] != generation) computeColumn(c3, y0);
-    const double d0 = columnDelta[c0];
-    const double d1 = columnDelta[x0];
-    const double d2 = columnDelta[c2];
-    const double d3 = columnDelta[c3];
+    const ColumnBlend* blends = columnBlends.get();
+    if (blends[c0].stamp != generation) computeColumns(c0, y0);
+    if (blends[x0].stamp != generation) computeColumns(x0, y0);
+    if (blends[c2].stamp != generation) computeColumns(c2, y0);
+    if (blends[c3].stamp != generation) computeColumns(c3, y0);
+    const double d0 = blends[c0].delta;
+    const double d1 = blends[x0].delta;
+    const double d2 = blends[c2].delta;
+    const double d3 = blends[c3].delta;
 
     // NaN marks a column with a missing sample; the comparisons fail for it.
     if (d0 == d0 && d1 == d1 && d2 == d2 && d3 == d3) {
@@ -184,10 +194,10 @@ inline float DemBuffer::bicubic(int x0, int y0, double dx, double dy) const
         // metre less.
         double colWeight[4];
         kernelWeights(dx, colWeight);
-        const double base = columnAnchor[x0];
-        const double sum = (colWeight[0] * ((columnAnchor[c0] - base) + d0) + colWeight[1] * d1) +
-                           (colWeight[2] * ((columnAnchor[c2] - base) + d2) +
-                            colWeight[3] * ((columnAnchor[c3] - base) + d3));
+        const double base = blends[x0].anchor;
+        const double sum = (colWeight[0] * ((blends[c0].anchor - base) + d0) + colWeight[1] * d1) +
+                           (colWeight[2] * ((blends[c2].anchor - base) + d2) +
+                            colWeight[3] * ((blends[c3].anchor - base) + d3));
         return static_cast<float>(static_cast<int>(base + sum));
     }
 
@@ -236,3 +246,4 @@ float DemBuffer::bicubicWithMissing(const int (&samples)[4][4], double dx, doubl
     if (h < 0 && anyInnerMissing) return Elevation::NODATA;
     return static_cast<float>(h);
 }
+

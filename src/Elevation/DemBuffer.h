@@ -42,8 +42,9 @@ private:
     float bicubic(int x0, int y0, double dx, double dy) const;
     // Starts a new row of points (cell row y0, fraction dy): new row weights, no column blend kept.
     void prepareRow(int y0, double dy) const;
-    // The vertical blend of one column for the current row of points, computed once per row.
-    void computeColumn(int column, int y0) const;
+    // The vertical blends of the columns from first on for the current row of points.
+    void computeColumns(int first, int y0) const;
+    static constexpr int COLUMNS_PER_FILL = 16;
     // The cubic convolution when some of the sixteen neighbours have no height.
     float bicubicWithMissing(const int (&samples)[4][4], double dx, double dy) const;
 
@@ -53,14 +54,24 @@ private:
     std::unique_ptr<short[]> buffer;
     int columns;
     int rows;
+    // The same sizes as reals, for the range test.
+    double columnCount;
+    double rowCount;
 
     // Bicubic sampling cache, sized at construction so that sampling allocates nothing. Not
     // shared between threads: like the catalogue, a block is used from one thread.
+    mutable double lastLatitude = std::numeric_limits<double>::quiet_NaN();
+    mutable double lastFy = 0.0;
     mutable int cachedRow = -1;
     mutable double cachedDy = std::numeric_limits<double>::quiet_NaN();
     mutable double cachedRowWeight[4] = {0, 0, 0, 0};
     mutable std::uint32_t generation = 0;
-    std::unique_ptr<double[]> columnAnchor;
-    std::unique_ptr<double[]> columnDelta;
-    std::unique_ptr<std::uint32_t[]> columnStamp;
+    // One column's blend: its sample on the cell row and the weighted differences of the
+    // other three rows (NaN when one of its samples is missing); valid while stamp is current.
+    struct ColumnBlend {
+        double anchor;
+        double delta;
+        std::uint32_t stamp;
+    };
+    std::unique_ptr<ColumnBlend[]> columnBlends;
 };

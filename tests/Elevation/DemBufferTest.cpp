@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -134,4 +135,83 @@ TEST(DemBuffer, SamplingIsQuietInsideTheBlock)
         for (double fx = 0; fx <= 5; fx += 0.41)
             for (auto mode : ALL_MODES) buffer->getElevation(latOf(fy), lonOf(fx), mode);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+namespace {
+
+// The cubic convolution written out literally: sixteen (weight, value) pairs, their
+// normalised sum truncated, with the missing-sample rules.
+float referenceBicubic(const std::vector<short>& s, int columns, int rows, double fx, double fy)
+{
+    auto v = [&](int c, int r) {
+        return static_cast<int>(s[std::clamp(c, 0, columns - 1) + std::clamp(r, 0, rows - 1) * columns]);
+    };
+    auto m1 = [](double t) { t = std::fabs(t); return t * t * t - 2 * t * t + 1; };
+    auto m2 = [](double t) { t = std::fabs(t); return -t * t * t + 5 * t * t - 8 * t + 4; };
+    const int x0 = static_cast<int>(fx), y0 = static_cast<int>(fy);
+    const double dx = fx - x0, dy = fy - y0;
+    const double cw[4] = {m2(1 + dx), m1(dx), m1(1 - dx), m2(2 - dx)};
+    const double rw[4] = {m2(1 + dy), m1(dy), m1(1 - dy), m2(2 - dy)};
+    bool innerMissing = false, allInnerMissing = true;
+    double sum = 0, wsum = 0;
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 4; ++c) {
+            const bool inner = (r == 1 || r == 2) && (c == 1 || c == 2);
+            double value = v(x0 - 1 + c, y0 - 1 + r);
+            double w = cw[c] * rw[r];
+            if (value == M) {
+                if (inner) {
+                    innerMissing = true;
+                    value = -10;
+                } else {
+                    w = 0;
+                    value = 0;
+                }
+            } else if (inner) {
+                allInnerMissing = false;
+            }
+            sum += w * value;
+            wsum += w;
+        }
+    }
+    if (allInnerMissing) return M;
+    const int h = static_cast<int>(sum / wsum);
+    return (h < 0 && innerMissing) ? M : h;
+}
+
+}  // namespace
+
+TEST(DemBuffer, BicubicAgreesWithTheLiteralSumInAnyVisitingOrder)
+{
+    // 40 x 30 rolling relief with a few holes, sampled along rows (as the terrain does), down
+    // columns and at random; every answer must match the literal sum (to the metre where the
+    // two roundings fall either side of a whole number) and not depend on the order.
+    const int columns = 40, rows = 30;
+    std::vector<short> grid;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c)
+            grid.push_back((c * 7 + r * 3) % 41 == 0 ? M
+                                                      : static_cast<short>(800 + 300 * std::sin(c * 0.3) * std::cos(r * 0.2)));
+    auto buffer = makeBuffer(grid, columns, rows);
+
+    std::vector<std::pair<double, double>> points;
+    for (double fy = 0; fy <= rows - 1; fy += 0.37)
+        for (double fx = 0; fx <= columns - 1; fx += 0.29) points.push_back({fx, fy});
+    std::vector<float> alongRows;
+    int exact = 0;
+    for (auto [fx, fy] : points) {
+        const float h = buffer->getElevation(latOf(fy), lonOf(fx), Elevation::Bicubic);
+        const float ref = referenceBicubic(grid, columns, rows, fx, fy);
+        EXPECT_NEAR(h, ref, 1.0f) << fx << "," << fy;
+        exact += h == ref;
+        alongRows.push_back(h);
+    }
+    EXPECT_GT(exact, static_cast<int>(points.size() * 99 / 100));
+
+    std::vector<size_t> order(points.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = (i * 7919) % order.size();  // 7919 is prime
+    for (size_t i : order) {
+        auto [fx, fy] = points[i];
+        EXPECT_EQ(buffer->getElevation(latOf(fy), lonOf(fx), Elevation::Bicubic), alongRows[i]) << fx << "," << fy;
+    }
 }

@@ -204,6 +204,7 @@ bool GdalSetup::hasSaneSize(const GDALDataset& dataset)
 
 bool GdalSetup::checkSideFile(const std::string& path, std::string& reason)
 {
+    registerDrivers();
     std::error_code error;
     const std::uintmax_t size = fs::file_size(path, error);
     if (error) {
@@ -248,6 +249,8 @@ bool GdalSetup::checkSideFile(const std::string& path, std::string& reason)
 
 GDALDatasetPtr GdalSetup::openRaster(const std::string& path)
 {
+    // Opening before start-up (tools, tests) still gets the safety settings.
+    registerDrivers();
     GDALDatasetPtr dataset;
     if (hasVrtExtension(path)) {
         std::string reason;

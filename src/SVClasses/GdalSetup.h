@@ -24,7 +24,7 @@ public:
     // Safe to call more than once.
     static void registerDrivers();
 
-    // Opens a raster for reading. A ".vrt" file (any case) must pass checkSideFile and is
+    // Opens a raster for reading (registering the drivers first if start-up has not). A ".vrt" file (any case) must pass checkSideFile and is
     // opened by the VRT driver only; any other file is opened by the registered drivers
     // except those that read other datasets (VRT and the like). The size must pass
     // hasSaneSize. Null when GDAL cannot open the file or it is refused; a refusal writes

@@ -119,7 +119,9 @@ bool readDateHeader(std::string_view line, Date& date)
     if (!isDateHeader(line)) return false;
     // Long form "HFDTEDATE:DDMMYY,NN": the date follows the colon.
     const std::size_t colon = line.find(':');
-    return readDate(line, colon == std::string_view::npos ? H_DATE : colon + 1, date);
+    std::size_t pos = colon == std::string_view::npos ? H_DATE : colon + 1;
+    while (pos < line.size() && line[pos] == ' ') ++pos;  // "HFDTE 010105"
+    return readDate(line, pos, date);
 }
 
 HeaderText headerTextOf(std::string_view line)

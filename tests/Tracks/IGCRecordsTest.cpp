@@ -73,6 +73,8 @@ TEST(IGCRecords, DateHeaders)
         {"HFDTE010150", true, 1, 1, 1950},
         {"HFDTEDATE:281023,01", true, 28, 10, 2023},
         {"HODTEDATE:050323", true, 5, 3, 2023},
+        {"HFDTE 010105", true, 1, 1, 2005},
+        {"HFDTEDATE: 010105", true, 1, 1, 2005},
         {"HFDTE321399", true, 32, 13, 1999},  // rolled over by the calendar later
         {"HFDTEXX", false, 0, 0, 0},
         {"HFDTE", false, 0, 0, 0},

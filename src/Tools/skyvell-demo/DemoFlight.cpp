@@ -370,7 +370,7 @@ DemoFlight::DemoFlight(const DemoTerrain& terrain, std::uint64_t seed)
     p.land(lzx, lzy);
 
     // GPS and barometer errors: slow drifts with a little jitter.
-    Drift eastError{0, 0.97, 0.35}, northError{0, 0.97, 0.35}, altError{0, 0.99, 0.45};
+    Drift eastError{0, 0.97, 0.35}, northError{0, 0.97, 0.35}, altError{0, 0.995, 0.2};
     Drift baroNoise{0, 0.8, 0.12};
     for (const State& s : p.states) {
         DemoFix f;

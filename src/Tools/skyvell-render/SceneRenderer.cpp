@@ -1,0 +1,174 @@
+#include "SceneRenderer.h"
+
+#include "OffscreenContext.h"
+
+#include "Document/DocumentFormat.h"
+#include "Document/SVDocument.h"
+#include "SVClasses/GDALUtils.h"
+#include "SVClasses/Map.h"
+#include "SVClasses/MapManager.h"
+#include "SVClasses/SVViewManager.h"
+#include "SVClasses/Skyvell.h"
+#include "Toolkit/Exceptions.h"
+#include "Tracks/Track.h"
+#include "Tracks/TrackPoint.h"
+#include "World/TrackRender.h"
+#include "World/World3D.h"
+
+#include <gdal_priv.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+
+namespace {
+
+constexpr std::size_t TYPE_SNIFF_BYTES = 512;  // [bytes] looked at to tell the type by content
+// The fitted view leaves this much room around the flight.
+constexpr double FIT_MARGIN = 0.15;
+
+}  // namespace
+
+SceneRenderer::SceneRenderer(const RenderOptions& options, OffscreenContext& context)
+    : options(options), context(context)
+{
+    SVViewManager& vm = Skyvell::handle().getViewManager();
+    World3D* world = vm.getWorld3D();
+    world->setSWRenderingUsed(context.isSoftware());
+    world->initOpenGL();
+    world->setDisplaySize(static_cast<float>(context.width()), static_cast<float>(context.height()));
+    if (!std::isnan(options.verticalScale)) vm.setAltitudeZoomFactor(options.verticalScale);
+    // New track renderers copy the template, so it is set before any document opens.
+    TrackRender& tracks = vm.getAllTracksAttributes();
+    if (options.vario) tracks.setUseVarioGradient(true);
+    tracks.setSelectedWidth(options.lineWidth);
+    tracks.setNotSelectedWidth(options.lineWidth);
+}
+
+SceneRenderer::~SceneRenderer()
+{
+    // Documents take their renderers out of the scene as they go, before the map.
+    documents.clear();
+    Skyvell::handle().getViewManager().setMap(nullptr, true, false);
+}
+
+std::unique_ptr<SVDocument> SceneRenderer::readDocument(const std::string& path) const
+{
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) throw IOException("Could not open file (" + path + "): it is a folder");
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw IOException("Could not open file (" + path + ")");
+    std::string head(TYPE_SNIFF_BYTES, '\0');
+    in.read(&head[0], static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(in.gcount()));
+    if (head.empty()) throw BadDataException("File is empty (" + path + ")");
+    in.clear();
+    in.seekg(0);
+    const std::string type = typeNameForFile(path, head);
+    std::unique_ptr<DocumentFormat> format(type.empty() ? nullptr : formatForType(type));
+    if (!format) throw BadDataException("Unknown file type, neither IGC nor GPX (" + path + ")");
+    std::unique_ptr<SVDocument> doc;
+    try {
+        doc.reset(format->readDocument(in));
+    } catch (const Exception& e) {
+        throw BadDataException(e.what() + " (" + path + ")");
+    }
+    if (!doc) throw BadDataException("Could not read document (" + path + ")");
+    return doc;
+}
+
+void SceneRenderer::openDocuments()
+{
+    for (const std::string& path : options.files) {
+        documents.push_back(readDocument(path));
+        documents.back()->loadingFinished();
+    }
+}
+
+std::shared_ptr<Map> SceneRenderer::findMap() const
+{
+    MapManager& maps = Skyvell::handle().getMaps();
+    if (options.map == "auto") {
+        // The first map of the library whose image holds the centre of the flight.
+        const GTRectangle box = Skyvell::handle().getViewManager().getBoundingBox();
+        for (int i = 0; i < maps.getCount(); ++i) {
+            std::shared_ptr<Map> m = maps.getMap(i);
+            GDALDataset* ds = m ? m->getDataset() : nullptr;
+            if (!ds) continue;
+            double x = box.x + box.width / 2;
+            double y = box.y - box.height / 2;
+            try {
+                latLon2Image(ds, x, y);
+            } catch (const std::exception&) {
+                continue;  // no geotransform
+            }
+            if (x >= 0 && y >= 0 && x < ds->GetRasterXSize() && y < ds->GetRasterYSize()) return m;
+        }
+        throw Exception("No map of " + maps.getDir() + " covers the flight");
+    }
+    // A side file's name, or the image's name or path.
+    for (const std::string& name : {options.map, options.map + ".vrt"}) {
+        if (std::shared_ptr<Map> m = maps.getMap(name)) return m;
+    }
+    const std::string base = std::filesystem::path(options.map).filename().string() + ".vrt";
+    for (int i = 0; i < maps.getCount(); ++i) {
+        std::shared_ptr<Map> m = maps.getMap(i);
+        if (m && std::filesystem::path(m->getFileName()).filename().string() == base) return m;
+    }
+    throw Exception("Map not found in " + maps.getDir() + ": " + options.map);
+}
+
+void SceneRenderer::applyMap()
+{
+    if (options.map.empty()) return;
+    Skyvell::handle().getViewManager().setMap(findMap(), !options.mapDecal, false);
+}
+
+void SceneRenderer::placeCamera()
+{
+    SVViewManager& vm = Skyvell::handle().getViewManager();
+    World3D* world = vm.getWorld3D();
+    GTRectangle box = vm.getBoundingBox();
+    if (box.width == 0 && box.height == 0) box = vm.getDisplayedArea();
+    box.x -= FIT_MARGIN * box.width;
+    box.y += FIT_MARGIN * box.height;
+    box.width *= 1 + 2 * FIT_MARGIN;
+    box.height *= 1 + 2 * FIT_MARGIN;
+    world->centerAround(vm.getProjection().getProjectedArea(box));
+
+    // Look at the middle of the flown heights rather than at sea level.
+    double low = std::numeric_limits<double>::infinity();
+    double high = -low;
+    for (const auto& doc : documents)
+        for (unsigned t = 0; t < doc->getTrackNumber(); ++t)
+            for (const TrackPoint* p : *doc->getTrack(t))
+                if (p->altValid) {
+                    low = std::min(low, static_cast<double>(p->alt));
+                    high = std::max(high, static_cast<double>(p->alt));
+                }
+    const WorldView v = world->getView();
+    double centreZ;
+    if (low <= high) {
+        centreZ = (low + high) / 2 * world->getVerticalScale();
+    } else {
+        GTCoordinates centre(box.y - box.height / 2, box.x + box.width / 2);
+        centreZ = world->getGroundZValue(centre);
+        if (!std::isfinite(centreZ)) centreZ = 0;
+    }
+    world->setCenter(v.centerX, v.centerY, static_cast<float>(centreZ));
+    world->setAngles(options.theta, options.phi);
+    if (!std::isnan(options.distance)) world->setDistance(options.distance);
+    else world->setDistance(v.distance / options.zoom);
+}
+
+std::vector<std::uint8_t> SceneRenderer::draw()
+{
+    World3D* world = Skyvell::handle().getViewManager().getWorld3D();
+    world->rebuildEverything();
+    placeCamera();
+    world->display();
+    world->displayDynamic();
+    return context.readPixels();
+}

@@ -1,0 +1,88 @@
+// skyvell-render [OPTIONS] -o OUT.png FILE...: draws flights and waypoints over their
+// terrain into a PNG picture with an off-screen OpenGL context, no display needed.
+#include "FreeTypeRasterizer.h"
+#include "OffscreenContext.h"
+#include "PngFile.h"
+#include "RenderOptions.h"
+#include "SceneRenderer.h"
+
+#include "SVClasses/CommandLine.h"
+#include "SVClasses/ProgressListener.h"
+#include "SVClasses/Skyvell.h"
+#include "SVClasses/TerminateHandler.h"
+#include "Toolkit/Exceptions.h"
+
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int EXIT_FAILED = 1;
+constexpr int EXIT_USAGE = 2;
+
+// Start-up progress is of no interest to a picture maker.
+class SilentListener : public ProgressListener {
+public:
+    void setPosition(int, int, const char*) override {}
+    void setComplete() override {}
+    void reset() override {}
+    void setProgressType(ProgressIndication) override {}
+    void setIndeterminate(bool) override {}
+};
+
+// Installs the label rasteriser for as long as it lives.
+struct InstalledRasterizer {
+    explicit InstalledRasterizer(TextRasterizer* r) { TextRasterizer::setShared(r); }
+    ~InstalledRasterizer() { TextRasterizer::setShared(nullptr); }
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::set_terminate(my_verbose_terminate_handler);
+    RenderOptions options;
+    std::string supportDir;
+    try {
+        supportDir = takeSupportDirOption(argc, argv);
+        options = parseRenderOptions(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const Exception& e) {
+        std::fprintf(stderr, "skyvell-render: %s\n%s", e.what().c_str(), RENDER_USAGE);
+        return EXIT_USAGE;
+    }
+    if (options.help) {
+        std::fputs(RENDER_USAGE, stdout);
+        return 0;
+    }
+
+    OffscreenContext context(options.width, options.height);
+    if (!context.valid()) {
+        std::fprintf(stderr, "skyvell-render: no off-screen OpenGL context: %s\n", context.error().c_str());
+        return EXIT_FAILED;
+    }
+    try {
+        Skyvell& core = Skyvell::handle();
+        core.setSupportFolder(supportDir);
+        SilentListener listener;
+        core.init(&listener, 0, 100);
+        // Waypoint labels: drawn with FreeType when the font is there, else left out.
+        FreeTypeRasterizer labels;
+        InstalledRasterizer installed(labels.valid() ? &labels : nullptr);
+        std::vector<std::uint8_t> pixels;
+        {
+            SceneRenderer renderer(options, context);
+            renderer.openDocuments();
+            renderer.applyMap();
+            pixels = renderer.draw();
+        }
+        writePng(options.output, options.width, options.height, pixels);
+        std::printf("Wrote %s (%dx%d, %s)\n", options.output.c_str(), options.width, options.height,
+                    context.renderer().c_str());
+    } catch (const Exception& e) {
+        std::fprintf(stderr, "skyvell-render: %s\n", e.what().c_str());
+        return EXIT_FAILED;
+    }
+    return 0;
+}

@@ -39,10 +39,12 @@ void parseSize(const std::string& text, RenderOptions& o)
     const std::size_t x = text.find('x');
     char* end = nullptr;
     if (x == std::string::npos) throw IllegalArgumentException("Bad size '" + text + "', expected WxH");
-    const long w = std::strtol(text.substr(0, x).c_str(), &end, 10);
-    const bool wOk = x > 0 && *end == '\0';
-    const long h = std::strtol(text.substr(x + 1).c_str(), &end, 10);
-    const bool hOk = x + 1 < text.size() && *end == '\0';
+    const std::string wText = text.substr(0, x);
+    const std::string hText = text.substr(x + 1);
+    const long w = std::strtol(wText.c_str(), &end, 10);
+    const bool wOk = !wText.empty() && *end == '\0';
+    const long h = std::strtol(hText.c_str(), &end, 10);
+    const bool hOk = !hText.empty() && *end == '\0';
     if (!wOk || !hOk || w < 1 || h < 1 || w > RenderOptions::MAX_SIDE || h > RenderOptions::MAX_SIDE)
         throw IllegalArgumentException("Bad size '" + text + "', expected WxH from 1x1 to 8192x8192");
     o.width = static_cast<int>(w);

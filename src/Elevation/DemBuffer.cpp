@@ -66,6 +66,11 @@ double DemBuffer::interpolate(const double* weights, const double* values, int c
 
 float DemBuffer::getElevation(double latitude, double longitude, Elevation::Interpolation mode) const
 {
+    return sample(latitude, longitude, mode);
+}
+
+inline float DemBuffer::sample(double latitude, double longitude, Elevation::Interpolation mode) const
+{
     const double fx = (longitude - area.x) / gridx;
     // Points come in rows of one latitude: the row position is worked out once per row.
     if (!(latitude == lastLatitude)) {
@@ -247,3 +252,16 @@ float DemBuffer::bicubicWithMissing(const int (&samples)[4][4], double dx, doubl
     return static_cast<float>(h);
 }
 
+
+// The catalogue's height query lives beside the sampling, so that the sampling is inlined
+// into it: the terrain asks for a million points at a time.
+float Elevation::getElevation(double latitude, double longitude) const
+{
+    for (const DemBuffer* buffer : buffers) {
+        // Edges included, as GTRectangle::contains.
+        const GTRectangle& a = buffer->getArea();
+        if (longitude >= a.x && longitude <= a.x + a.width && latitude <= a.y && latitude >= a.y - a.height)
+            return buffer->sample(latitude, longitude, interpolation);
+    }
+    return NODATA;
+}

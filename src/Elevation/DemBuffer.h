@@ -32,6 +32,9 @@ public:
     short sampleAt(int column, int row) const { return buffer[column + row * columns]; }
 
 private:
+    friend class Elevation;
+    // getElevation without the virtual call, for the catalogue's queries.
+    float sample(double latitude, double longitude, Elevation::Interpolation mode) const;
     // Sample with the column and row clamped into the block.
     int value(int column, int row) const;
     static double mass1(double t);

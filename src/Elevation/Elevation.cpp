@@ -200,18 +200,6 @@ bool Elevation::loadArea(const GTRectangle& rectangle)
     return true;
 }
 
-float Elevation::getElevation(double latitude, double longitude) const
-{
-    for (const DemBuffer* buffer : buffers) {
-        // Edges included, as GTRectangle::contains; written out here because the terrain
-        // asks for a million points at a time.
-        const GTRectangle& a = buffer->getArea();
-        if (longitude >= a.x && longitude <= a.x + a.width && latitude <= a.y && latitude >= a.y - a.height)
-            return buffer->getElevation(latitude, longitude, interpolation);
-    }
-    return NODATA;
-}
-
 void Elevation::setInterpolation(int mode)
 {
     if (mode < None || mode > Bicubic) return;

@@ -46,6 +46,8 @@ OGLView::~OGLView() {
     if (scene() && scene()->getOpenGLInterface() == bridge.get())
         scene()->setOpenGLInterface(nullptr);
     if (context()) {
+        // The base class destroys the context later; this object is gone by then.
+        disconnect(context(), nullptr, this, nullptr);
         makeCurrent();
         staticCache.reset();
         doneCurrent();

@@ -303,13 +303,21 @@ TEST_F(EndToEnd, DragFromAFixToAnotherLinksThem) {
     const QPointF b = fixInAir(2 * n / 3);
     QTest::mousePress(view(), Qt::LeftButton, Qt::NoModifier, a.toPoint());
     ASSERT_NE(vm().getSelectedObject(), nullptr);
+    waitForFrames(1);
+    const long overlayBefore = view()->overlayOnlyFrames();
     QMouseEvent move(QEvent::MouseMove, b, view()->mapToGlobal(b), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(view(), &move);
     EXPECT_NE(vm().getLinkedObject(), nullptr);
     EXPECT_TRUE(vm().getWorld3D()->isDrawingLine());
-    QTest::mouseRelease(view(), Qt::LeftButton, Qt::NoModifier, b.toPoint());
+    // While the line follows the pointer only the overlay is drawn again.
     waitForFrames(1);
+    EXPECT_EQ(view()->overlayOnlyFrames(), overlayBefore + 1);
+    QTest::mouseRelease(view(), Qt::LeftButton, Qt::NoModifier, b.toPoint());
     EXPECT_NE(vm().getLinkedObject(), nullptr);
+    // After the release the next redraw is a full one.
+    vm().getWorld3D()->setNeedsDisplay(true);
+    waitForFrames(1);
+    EXPECT_EQ(view()->overlayOnlyFrames(), overlayBefore + 1);
 }
 
 TEST_F(EndToEnd, CameraDragRotatesAndRightDragRaises) {

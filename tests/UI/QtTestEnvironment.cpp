@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
+#include <link.h>
 #include <memory>
 
 namespace {
@@ -16,6 +19,19 @@ namespace {
 int argc = 1;
 char arg0[] = "test_UI";
 char* argv[] = {arg0, nullptr};
+
+// Keeps every shared library loaded until the process ends, so that the leak
+// checker can still name the GL driver and Qt plugins that keep memory to the end
+// (the suppression list names them; an unloaded library has no name).
+void pinLoadedLibraries() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name && std::strlen(info->dlpi_name) > 0)
+                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
 
 class QtEnvironment : public ::testing::Environment {
 public:
@@ -27,6 +43,7 @@ public:
         application = std::make_unique<QApplication>(argc, argv);
     }
     void TearDown() override {
+        pinLoadedLibraries();
         application.reset();
         configDir.reset();
     }

@@ -43,14 +43,22 @@ GTCoordinates GTCoordinates::geo2rect() const {
 }
 
 double GTCoordinates::distTo(const GTCoordinates& other) const {
-    const double rho = norm(geo2rect());
     const double phi1 = lat * kDegToRad;
     const double lambda1 = lon * kDegToRad;
     const double phi2 = other.lat * kDegToRad;
     const double lambda2 = other.lon * kDegToRad;
+    // The distance from the earth's centre, |geo2rect()|: the longitude does not change it,
+    // so its sine and cosine are left out (this runs once per fix for every track length).
+    const double h = std::isnan(alt) ? 0.0 : alt;
+    const double sinPhi1 = std::sin(phi1);
+    const double cosPhi1 = std::cos(phi1);
+    const double n = std::fabs(kSemiMajorAxis / std::sqrt(1.0 - kEccentricitySquared * sinPhi1 * sinPhi1));
+    const double equatorial = (h + n) * cosPhi1;
+    const double polar = (n * kOneMinusEccentricitySquared + h) * sinPhi1;
+    const double rho = std::sqrt(equatorial * equatorial + polar * polar);
     const double sDPhi = std::sin((phi1 - phi2) / 2.0);
     const double sDLambda = std::sin((lambda1 - lambda2) / 2.0);
-    const double a = sDPhi * sDPhi + std::cos(phi1) * std::cos(phi2) * sDLambda * sDLambda;
+    const double a = sDPhi * sDPhi + cosPhi1 * std::cos(phi2) * sDLambda * sDLambda;
     // Antipodal rounding can push a above 1, where asin has no value.
     return 2.0 * rho * std::asin(std::sqrt(std::min(a, 1.0)));
 }

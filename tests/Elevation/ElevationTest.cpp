@@ -68,6 +68,16 @@ TEST_F(ElevationTest, DataFileExtensionIgnoresCaseButBaseNameDoesNot)
     EXPECT_EQ(baseName(cat().getHeader(0)->filename), "a.DEM");
 }
 
+TEST_F(ElevationTest, LastHeaderLineWithoutNewlineIsRead)
+{
+    writeDem(dir, "a", 6.0, 46.0, 0.125, 4, 2, -9999, flat500);
+    testsupport::writeFile(dir.file("a.hdr"),
+                           "BYTEORDER M\nNODATA -9999\nULXMAP 6\nULYMAP 46\nXDIM 0.125\nYDIM 0.125\nNCOLS 4\nNROWS 2");
+    cat().scanDir(dir.path().string());
+    ASSERT_EQ(cat().numberOfDEMs(), 1);
+    EXPECT_EQ(cat().getHeader(0)->rows, 2);
+}
+
 TEST_F(ElevationTest, HeaderWithoutNrowsIsReportedAndSkipped)
 {
     writeDem(dir, "a1", 6.0, 46.0, 0.125, 4, 4, -9999, flat500);

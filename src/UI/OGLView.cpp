@@ -1,6 +1,7 @@
 #include "UI/OGLView.h"
 
 #include "SVClasses/Log.h"
+#include "SVClasses/SVUnits.h"
 #include "SVClasses/SVViewManager.h"
 #include "SVClasses/Skyvell.h"
 #include "UI/MouseModeSelector.h"
@@ -43,6 +44,8 @@ OGLView::OGLView(const ViewPreferences& p, QWidget* parent)
 }
 
 OGLView::~OGLView() {
+    if (observedUnits && observedUnits == units)
+        observedUnits->removeObserver(bridge.get());
     if (scene() && scene()->getOpenGLInterface() == bridge.get())
         scene()->setOpenGLInterface(nullptr);
     if (context()) {
@@ -58,6 +61,11 @@ void OGLView::setViewManager(SVViewManager* m) {
     if (scene() && scene()->getOpenGLInterface() == bridge.get())
         scene()->setOpenGLInterface(nullptr);
     manager = m;
+    // Position texts follow the user's units.
+    if (units && !observedUnits) {
+        units->addObserver(bridge.get());
+        observedUnits = units;
+    }
     glContextInitialized = false;
     backBufferOK = false;
     if (scene())

@@ -17,6 +17,7 @@
 class MouseModeSelector;
 class OpenGLViewBridge;
 class QOpenGLFramebufferObject;
+class SVUnits;
 class SVViewManager;
 class World3D;
 
@@ -91,6 +92,7 @@ private:
 
     ViewPreferences prefs;
     SVViewManager* manager = nullptr;
+    SVUnits* observedUnits = nullptr;
     MouseModeSelector* selector = nullptr;
     std::unique_ptr<OpenGLViewBridge> bridge;
     std::unique_ptr<QOpenGLFramebufferObject> staticCache;

@@ -210,6 +210,11 @@ TEST_F(EndToEnd, StartUpOpensTheFlightOverItsTerrain) {
     EXPECT_EQ(vm().getSelectedObjectsNumber(), 1u);
     EXPECT_FALSE(doc()->isEdited());
     EXPECT_TRUE(std::filesystem::exists(support->path() / "settings"));
+    // The opened file heads the recent-files list.
+    ASSERT_FALSE(app->documents()->recentFiles().isEmpty());
+    EXPECT_EQ(app->documents()->recentFiles().first().toStdString(), std::filesystem::absolute(flight).string());
+    // Opening it again gives the document already open.
+    EXPECT_EQ(app->documents()->openFile(QString::fromStdString(flight.string())), doc());
 }
 
 TEST_F(EndToEnd, PictureShowsTerrainTrackAndShadowWhereProjected) {

@@ -6,6 +6,8 @@
 
 #include <QDockWidget>
 #include <QImage>
+#include <QMimeData>
+#include <QUrl>
 #include <QOpenGLContext>
 #include <QSignalSpy>
 #include <QTest>
@@ -48,4 +50,37 @@ TEST(MainWindow, SelectorDocksAndMessageField) {
     for (const char* name : {"informationDock", "graphDock", "playbackDock", "attributesDock"})
         EXPECT_NE(w.findChild<QDockWidget*>(name), nullptr) << name;
     EXPECT_NE(w.messageField(), nullptr);
+}
+
+TEST(MainWindow, ModeKeysAndLeavingFullScreen) {
+    ViewPreferences prefs;
+    MainWindow w(prefs);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const struct { Qt::Key key; int mode; } keys[] = {
+        {Qt::Key_Z, MouseModeSelector::Zoom}, {Qt::Key_V, MouseModeSelector::Raise},
+        {Qt::Key_T, MouseModeSelector::Pan}, {Qt::Key_R, MouseModeSelector::Rotate}};
+    for (const auto& k : keys) {
+        QTest::keyClick(w.view(), k.key);
+        EXPECT_EQ(w.modeSelector()->mode(), k.mode);
+    }
+    // "f" outside full-screen mode changes nothing.
+    QTest::keyClick(w.view(), Qt::Key_F);
+    EXPECT_FALSE(w.isViewFullScreen());
+    w.setViewFullScreen(true);
+    EXPECT_TRUE(w.isViewFullScreen());
+    EXPECT_FALSE(w.messageField()->isVisibleTo(&w));
+    QTest::keyClick(w.view(), Qt::Key_Escape);
+    EXPECT_FALSE(w.isViewFullScreen());
+    EXPECT_TRUE(w.messageField()->isVisibleTo(&w));
+}
+
+TEST(MainWindow, OnlyFlightFilesAreDropped) {
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile("/tmp/a.igc"), QUrl::fromLocalFile("/tmp/b.GPX"),
+                  QUrl::fromLocalFile("/tmp/c.txt"), QUrl("https://example.org/d.igc")});
+    EXPECT_EQ(MainWindow::droppableFiles(&mime), (QStringList{"/tmp/a.igc", "/tmp/b.GPX"}));
+    QMimeData text;
+    text.setText("hello");
+    EXPECT_TRUE(MainWindow::droppableFiles(&text).isEmpty());
 }

@@ -12,6 +12,7 @@
 #include "UI/QtTextRasterizer.h"
 #include "UI/QtUIProvider.h"
 #include "UI/ViewPreferences.h"
+#include "Toolkit/Exceptions.h"
 #include "World/TextRasterizer.h"
 
 #include <QApplication>
@@ -99,5 +100,10 @@ void SkyvellApp::quitCore() {
     if (coreQuit || !window)
         return;
     coreQuit = true;
-    Skyvell::handle().quit();
+    try {
+        Skyvell::handle().quit();
+    } catch (const Exception& e) {
+        // Quitting goes on; the user learns that the settings were not kept.
+        UIProvider::get().runAlertDialog("The settings could not be saved", e.what());
+    }
 }

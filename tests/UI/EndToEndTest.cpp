@@ -112,6 +112,8 @@ protected:
     void SetUp() override {
         if (!app)
             GTEST_SKIP() << "flight or DEM sample missing";
+        if (app->documents()->documents().empty())
+            GTEST_SKIP() << "the application has quit";
         ASSERT_EQ(app->documents()->documents().size(), 1u);
     }
 
@@ -413,4 +415,15 @@ TEST_F(EndToEnd, QuittingWithUnsavedChangesAsks) {
     EXPECT_FALSE(app->documents()->closeAllForQuit());
     EXPECT_EQ(scripted->exitQuestions, asked + 1);
     EXPECT_EQ(app->documents()->documents().size(), 1u);
+}
+
+// Kept last: it closes the documents and the window.
+TEST_F(EndToEnd, QuitWritesTheSettingsWithTheDisplayDefaults) {
+    doc()->setEdited(false);
+    EXPECT_TRUE(app->mainWindow()->close());
+    EXPECT_TRUE(app->documents()->documents().empty());
+    const std::string settings = testsupport::readFile(support->path() / "settings");
+    for (const char* key : {"SVVersion", "ElevationInterpolation", "TrackSelectedColor", "TrackShadowDisplayed",
+                            "WaypointColor", "WaypointShape", "VerticalScale"})
+        EXPECT_NE(settings.find(std::string(key) + "\t= "), std::string::npos) << key;
 }

@@ -18,6 +18,7 @@
 
 #include <QImage>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -172,6 +173,31 @@ protected:
             }
         }
         return best;
+    }
+
+    // As the window system delivers it: press, release, then the double click.
+    static void doubleClick(QPoint p) {
+        QTest::mouseClick(view(), Qt::LeftButton, Qt::NoModifier, p);
+        QTest::mouseDClick(view(), Qt::LeftButton, Qt::NoModifier, p);
+        uitest::pump(50);
+    }
+
+    // A widget pixel where a click picks a fix of the track.
+    static QPoint pickableFix() {
+        World3D* w = vm().getWorld3D();
+        const unsigned n = static_cast<unsigned>(track()->size());
+        for (unsigned i = n / 2; i < n; i += n / 50) {
+            const QPoint p = fixInAir(i).toPoint();
+            if (!view()->rect().contains(p))
+                continue;
+            view()->makeCurrent();
+            const QPoint gl = view()->toGLPixel(QPointF(p));
+            const SelectionResult r = w->select(gl.x(), gl.y());
+            view()->doneCurrent();
+            if (r.getCount() && r.name.rfind("Point ", 0) == 0)
+                return p;
+        }
+        return QPoint();
     }
 
     // A widget pixel over the terrain where no fix or waypoint is picked.
@@ -352,8 +378,7 @@ TEST_F(EndToEnd, DoubleClickOnTheGroundAddsAWaypoint) {
     const unsigned before = doc()->waypointCount();
     const QPoint p = emptyGround();
     ASSERT_FALSE(p.isNull());
-    QTest::mouseDClick(view(), Qt::LeftButton, Qt::NoModifier, p);
-    uitest::pump(50);
+    doubleClick(p);
     EXPECT_EQ(doc()->waypointCount(), before + 1);
     EXPECT_TRUE(doc()->isEdited());
 }
@@ -415,6 +440,24 @@ TEST_F(EndToEnd, QuittingWithUnsavedChangesAsks) {
     EXPECT_FALSE(app->documents()->closeAllForQuit());
     EXPECT_EQ(scripted->exitQuestions, asked + 1);
     EXPECT_EQ(app->documents()->documents().size(), 1u);
+}
+
+TEST_F(EndToEnd, DoubleClickOnAFixCentresTheViewOnIt) {
+    const QPoint p = pickableFix();
+    ASSERT_FALSE(p.isNull());
+    doubleClick(p);
+    Waypoint* picked = vm().getSelectedObject();
+    ASSERT_NE(picked, nullptr);
+    const GTPoint expected = vm().getProjection().project(picked->getPosition());
+    EXPECT_NEAR(vm().getWorld3D()->getView().centerX, expected.x, 1.0);
+    EXPECT_NEAR(vm().getWorld3D()->getView().centerY, expected.y, 1.0);
+    // The wheel zooms by a tenth of the distance per notch.
+    const float distance = vm().getWorld3D()->getView().distance;
+    QWheelEvent wheel(QPointF(10, 10), view()->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view(), &wheel);
+    EXPECT_NEAR(vm().getWorld3D()->getView().distance, distance * 0.9f, distance * 1e-4f);
+    vm().reset3DView();
 }
 
 // Kept last: it closes the documents and the window.

@@ -160,6 +160,9 @@ void OGLView::initializeGL() {
     const auto* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     renderer = r ? QString::fromLatin1(r) : QString();
     swDetected = isSoftwareRendererName(renderer);
+    // Once per context: Mesa's llvmpipe or softpipe does the drawing.
+    if (swDetected && !prefs.swRenderer)
+        debug("Using software rendering even though it has not been enabled.");
     glContextInitialized = false;
     backBufferOK = false;
     connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, &OGLView::contextAboutToBeDestroyed,
@@ -191,8 +194,6 @@ void OGLView::paintGL() {
         emit openGLContextRecreated();
         backBufferOK = false;
     }
-    if (swDetected && !prefs.swRenderer)
-        debug("Using software rendering even though it has not been enabled.");
     world->setSWRenderingUsed(swDetected || prefs.swRenderer);
 
     const bool alwaysFull = prefs.swRenderer || prefs.renderLikeSWMode;

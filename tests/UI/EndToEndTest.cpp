@@ -460,6 +460,28 @@ TEST_F(EndToEnd, DoubleClickOnAFixCentresTheViewOnIt) {
     vm().reset3DView();
 }
 
+TEST_F(EndToEnd, FilesThatCannotBeReadAreReportedAndLeaveTheRestAlone) {
+    const auto empty = testsupport::sharedData("malformed/gpx/gpx-empty.gpx");
+    const auto bomb = testsupport::sharedData("malformed/gpx/gpx-billion-laughs.gpx");
+    SKIP_IF_MISSING(empty);
+    testsupport::TempDir dir;
+    const std::string unknown = dir.file("notes.txt");
+    testsupport::writeFile(unknown, "hello");
+    for (const std::string& path : std::vector<std::string>{empty.string(), bomb.string(), unknown, dir.file("missing.igc")}) {
+        const size_t alerts = scripted->alerts.size();
+        SVNSDocument* d = app->documents()->openFile(QString::fromStdString(path));
+        if (d) {
+            // A tolerant reader may give an empty document; it is a document all the same.
+            EXPECT_EQ(d->coreDocument()->getTrackNumber(), 0u) << path;
+            scripted->closeAnswer = DiscardAllAndExit;
+            EXPECT_TRUE(app->documents()->close(d));
+        } else {
+            EXPECT_EQ(scripted->alerts.size(), alerts + 1) << path;
+        }
+    }
+    EXPECT_EQ(app->documents()->documents().size(), 1u);
+}
+
 // Kept last: it closes the documents and the window.
 TEST_F(EndToEnd, QuitWritesTheSettingsWithTheDisplayDefaults) {
     doc()->setEdited(false);

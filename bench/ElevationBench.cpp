@@ -1,5 +1,5 @@
 // DEM sampling and block loading, beside GDAL on the same SRTM tile (N42E001, 3 arc-seconds,
-// 1201 x 1201 samples, written in the catalogue's header dialect by dem/make-spec-dems.py).
+// 1201 x 1201 samples, written in the catalogue's header dialect by the converter beside the shared tiles).
 //
 // - BicubicGetElevation: Elevation::getElevation in bicubic mode over a 1001 x 1001 grid of
 //   points covering a 0.5 x 0.5 degree area (a terrain at mesh resolution 1000); the
@@ -11,6 +11,7 @@
 #include "Elevation/DemBuffer.h"
 #include "Elevation/Elevation.h"
 #include "SVClasses/GdalSetup.h"
+#include "support/SampleDems.h"
 
 #include <benchmark/benchmark.h>
 #include <gdal_priv.h>
@@ -43,9 +44,7 @@ struct DemFolder {
         char pattern[] = "/tmp/skyvell-bench-dem-XXXXXX";
         if (!mkdtemp(pattern)) return;
         dir = pattern;
-        const std::string script = std::string(SKYVELL_SHARED_DATA) + "/dem/make-spec-dems.py";
-        const std::string command = "python3 '" + script + "' '" + dir.string() + "' > /dev/null";
-        ok = std::system(command.c_str()) == 0 && std::filesystem::exists(dir / "N42E001.dem");
+        ok = testsupport::makeSampleDemPairs(dir) && std::filesystem::exists(dir / "N42E001.dem");
         if (ok) {
             Elevation::shared().scanDir(dir.string());
             GdalSetup::registerDrivers();

@@ -17,6 +17,7 @@
 #include "Waypoint/Waypoint.h"
 #include "World/Terrain.h"
 #include "World/World3D.h"
+#include "support/SampleDems.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -112,12 +113,10 @@ Session& session() {
     started = true;
     s.qapp = std::make_unique<QApplication>(argc, argv);
     s.support = std::make_unique<QTemporaryDir>();
-    const std::filesystem::path script = std::filesystem::path(SKYVELL_SHARED_DATA) / "dem/make-spec-dems.py";
     const std::string dems = s.support->filePath("DEMs").toStdString();
     std::filesystem::create_directories(dems);
     QTemporaryDir generated;
-    const std::string cmd = "python3 '" + script.string() + "' '" + generated.path().toStdString() + "' >/dev/null";
-    if (!std::filesystem::exists(script) || std::system(cmd.c_str()) != 0) {
+    if (!testsupport::makeSampleDemPairs(generated.path().toStdString())) {
         std::fprintf(stderr, "DEM generator missing or failed\n");
         return s;
     }

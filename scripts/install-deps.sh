@@ -13,6 +13,7 @@ PACKAGES=(
   xvfb xauth x11-utils imagemagick
   gpsbabel time
   fonts-dejavu-core libfreetype-dev
+  python3
 )
 
 missing=()

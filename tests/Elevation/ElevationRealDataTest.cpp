@@ -4,6 +4,7 @@
 #include "Elevation/Elevation.h"
 #include "Elevation/ElevationTestSupport.h"
 #include "Toolkit/Exceptions.h"
+#include "support/SampleDems.h"
 #include "support/TestSupport.h"
 
 #include <gdal_priv.h>
@@ -22,11 +23,9 @@ namespace {
 Elevation& cat() { return Elevation::shared(); }
 
 // Writes the DEM pairs of both dialects made from the shared SRTM tiles into dir.
-bool makeSpecDems(const TempDir& dir)
+bool makeDemPairs(const TempDir& dir)
 {
-    const std::string script = sharedData("dem/make-spec-dems.py").string();
-    const std::string command = "python3 '" + script + "' '" + dir.path().string() + "' > /dev/null";
-    return std::system(command.c_str()) == 0;
+    return testsupport::makeSampleDemPairs(dir.path());
 }
 
 struct GdalGrid {
@@ -54,7 +53,7 @@ protected:
     void SetUp() override
     {
         SKIP_IF_MISSING(sharedData("dem/N42E001.hgt.zip"));
-        if (!makeSpecDems(dems)) GTEST_SKIP() << "python3 could not write the DEM pairs";
+        if (!makeDemPairs(dems)) GTEST_SKIP() << "python3 could not write the DEM pairs";
         GDALAllRegister();
     }
     CatalogueReset reset;

@@ -14,6 +14,7 @@
 #include "UI/SkyvellApp.h"
 #include "Waypoint/GeoDB.h"
 #include "World/World3D.h"
+#include "support/SampleDems.h"
 #include "support/TestSupport.h"
 
 #include <QImage>
@@ -80,15 +81,13 @@ class EndToEnd : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         flight = testsupport::sharedData("igc/0246.igc");
-        const auto script = testsupport::sharedData("dem/make-spec-dems.py");
-        if (!std::filesystem::exists(flight) || !std::filesystem::exists(script))
+        if (!std::filesystem::exists(flight))
             return;
         support = std::make_unique<testsupport::TempDir>();
         const auto dems = support->path() / "DEMs";
         std::filesystem::create_directories(dems);
         testsupport::TempDir generated;
-        const std::string cmd = "python3 '" + script.string() + "' '" + generated.path().string() + "' >/dev/null";
-        if (std::system(cmd.c_str()) != 0)
+        if (!testsupport::makeSampleDemPairs(generated.path()))
             return;
         for (const char* f : {"N42E001.hdr", "N42E001.dem"})
             std::filesystem::copy_file(generated.path() / f, dems / f);

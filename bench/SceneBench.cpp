@@ -27,7 +27,7 @@
 #include "World/TrackRender.h"
 #include "World/WaypointsRender.h"
 #include "World/World3D.h"
-#include "support/GLTestContext.h"
+#include "World/OffscreenGLContext.h"
 
 namespace {
 
@@ -158,7 +158,7 @@ struct Scene {
 };
 
 void BM_DefaultSceneFrame(benchmark::State& state) {
-    GLTestContext ctx(WIDTH, HEIGHT);
+    OffscreenGLContext ctx(WIDTH, HEIGHT);
     if (!ctx.valid()) {
         state.SkipWithError(("no OpenGL context: " + ctx.error()).c_str());
         return;
@@ -184,7 +184,7 @@ void BM_DefaultSceneFrame(benchmark::State& state) {
 BENCHMARK(BM_DefaultSceneFrame)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Pick(benchmark::State& state) {
-    GLTestContext ctx(WIDTH, HEIGHT);
+    OffscreenGLContext ctx(WIDTH, HEIGHT);
     if (!ctx.valid()) {
         state.SkipWithError(("no OpenGL context: " + ctx.error()).c_str());
         return;
@@ -201,7 +201,7 @@ BENCHMARK(BM_Pick)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Setting a new area: DEM block, sampling, normals and the display list.
 void BM_TerrainRebuild(benchmark::State& state) {
-    GLTestContext ctx(WIDTH, HEIGHT);
+    OffscreenGLContext ctx(WIDTH, HEIGHT);
     if (!ctx.valid()) {
         state.SkipWithError(("no OpenGL context: " + ctx.error()).c_str());
         return;
@@ -217,7 +217,7 @@ BENCHMARK(BM_TerrainRebuild)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond)-
 
 // A 100,000-fix flight: from handing the track to the renderer to the first drawn frame.
 void BM_FirstFrameOfBigTrack(benchmark::State& state) {
-    GLTestContext ctx(WIDTH, HEIGHT);
+    OffscreenGLContext ctx(WIDTH, HEIGHT);
     if (!ctx.valid()) {
         state.SkipWithError(("no OpenGL context: " + ctx.error()).c_str());
         return;

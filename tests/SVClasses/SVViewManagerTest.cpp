@@ -6,7 +6,7 @@
 #include "World/Terrain.h"
 #include "World/World3D.h"
 #include "World/WorldObject.h"
-#include "support/GLTestContext.h"
+#include "World/OffscreenGLContext.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -180,7 +180,7 @@ protected:
     static constexpr int SIZE = 400;
 
     void SetUp() override {
-        gl = std::make_unique<GLTestContext>(SIZE, SIZE);
+        gl = std::make_unique<OffscreenGLContext>(SIZE, SIZE);
         if (!gl->valid())
             GTEST_SKIP() << "no OpenGL context: " << gl->error();
         vm = std::make_unique<SVViewManager>(props);
@@ -224,7 +224,7 @@ protected:
     }
 
     GTProperties props{"", false};
-    std::unique_ptr<GLTestContext> gl;
+    std::unique_ptr<OffscreenGLContext> gl;
     std::unique_ptr<SVViewManager> vm;
     Track track;
     std::unique_ptr<TrackRender> render;

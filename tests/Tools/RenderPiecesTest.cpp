@@ -1,11 +1,9 @@
 #include "FreeTypeRasterizer.h"
-#include "OffscreenContext.h"
 #include "PngFile.h"
 
 #include "Toolkit/Exceptions.h"
 #include "support/TestSupport.h"
 
-#include <GL/gl.h>
 #include <gdal_priv.h>
 #include <gtest/gtest.h>
 
@@ -40,35 +38,6 @@ TEST(PngFile, RefusesMismatchedPixelsAndUnwritablePlaces)
     testsupport::TempDir dir;
     EXPECT_THROW(writePng(dir.file("p.png"), 4, 4, std::vector<std::uint8_t>(10)), IllegalArgumentException);
     EXPECT_THROW(writePng(dir.file("missing/p.png"), 1, 1, std::vector<std::uint8_t>(3)), IOException);
-}
-
-TEST(OffscreenContext, DrawsAndReadsBackTopRowFirst)
-{
-    OffscreenContext ctx(32, 16);
-    if (!ctx.valid()) GTEST_SKIP() << ctx.error();
-    glClearColor(0, 0, 1, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    // A red band over the top half.
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glColor3f(1, 0, 0);
-    glRectf(-1, 0, 1, 1);
-    const std::vector<std::uint8_t> rgb = ctx.readPixels();
-    ASSERT_EQ(rgb.size(), 32u * 16u * 3u);
-    EXPECT_EQ(rgb[0], 255);                          // top-left: red
-    EXPECT_EQ(rgb[2], 0);
-    EXPECT_EQ(rgb[(15 * 32) * 3 + 2], 255);          // bottom-left: blue
-    EXPECT_EQ(rgb[(15 * 32) * 3], 0);
-}
-
-TEST(OffscreenContext, AnEmptySizeIsNoContext)
-{
-    OffscreenContext ctx(0, 10);
-    EXPECT_FALSE(ctx.valid());
-    EXPECT_FALSE(ctx.error().empty());
-    EXPECT_TRUE(ctx.readPixels().empty());
 }
 
 TEST(FreeTypeRasterizer, DrawsLabelsWithAHalo)

@@ -4,7 +4,7 @@
 #include "Toolkit/Exceptions.h"
 #include "World/OpenGLUtils.h"
 #include "World/Texture.h"
-#include "support/GLTestContext.h"
+#include "World/OffscreenGLContext.h"
 #include "support/TestSupport.h"
 
 #include <gdal_priv.h>
@@ -62,7 +62,7 @@ protected:
         if (!context.valid()) GTEST_SKIP() << "no OpenGL context: " << context.error();
         maxSize = getMaxTextureSize(GL_RGBA, 0, GL_RGBA, GL_UNSIGNED_BYTE);
     }
-    GLTestContext context{16, 16};
+    OffscreenGLContext context{16, 16};
     int maxSize = 0;
 };
 

@@ -39,7 +39,7 @@ protected:
     void SetUp() override {
         if (!ctx.valid()) GTEST_SKIP() << "no OpenGL context: " << ctx.error();
     }
-    GLTestContext ctx{64, 64};
+    OffscreenGLContext ctx{64, 64};
     GTCylindricalEquidistantProjection proj{GTCoordinates(46.0, 7.0, 0.0)};
     World3D world;
     CountingHost host;

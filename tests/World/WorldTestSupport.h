@@ -16,7 +16,7 @@
 #include "Elevation/Elevation.h"
 #include "Toolkit/Projection.h"
 #include "World/World3D.h"
-#include "support/GLTestContext.h"
+#include "World/OffscreenGLContext.h"
 #include "support/TestSupport.h"
 
 namespace worldtest {
@@ -139,7 +139,7 @@ protected:
         world->centerAround(proj.getProjectedArea(area));
     }
 
-    GLTestContext ctx{VIEW_W, VIEW_H};
+    OffscreenGLContext ctx{VIEW_W, VIEW_H};
     GTCylindricalEquidistantProjection proj{GTCoordinates(46.0, 7.0, 0.0)};
     std::unique_ptr<World3D> world;
 };

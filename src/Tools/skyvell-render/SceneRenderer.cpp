@@ -1,6 +1,6 @@
 #include "SceneRenderer.h"
 
-#include "OffscreenContext.h"
+#include "World/OffscreenGLContext.h"
 
 #include "Document/DocumentFormat.h"
 #include "Document/SVDocument.h"
@@ -31,7 +31,7 @@ constexpr double FIT_MARGIN = 0.15;
 
 }  // namespace
 
-SceneRenderer::SceneRenderer(const RenderOptions& options, OffscreenContext& context)
+SceneRenderer::SceneRenderer(const RenderOptions& options, OffscreenGLContext& context)
     : options(options), context(context)
 {
     SVViewManager& vm = Skyvell::handle().getViewManager();

@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-class OffscreenContext;
+class OffscreenGLContext;
 class SVDocument;
 class Map;
 
 class SceneRenderer {
 public:
     // The core must have been started (Skyvell::init) with the context current.
-    SceneRenderer(const RenderOptions& options, OffscreenContext& context);
+    SceneRenderer(const RenderOptions& options, OffscreenGLContext& context);
     ~SceneRenderer();
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
@@ -34,6 +34,6 @@ private:
     void placeCamera();
 
     const RenderOptions& options;
-    OffscreenContext& context;
+    OffscreenGLContext& context;
     std::vector<std::unique_ptr<SVDocument>> documents;
 };

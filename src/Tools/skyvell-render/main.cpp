@@ -1,7 +1,7 @@
 // skyvell-render [OPTIONS] -o OUT.png FILE...: draws flights and waypoints over their
 // terrain into a PNG picture with an off-screen OpenGL context, no display needed.
 #include "FreeTypeRasterizer.h"
-#include "OffscreenContext.h"
+#include "World/OffscreenGLContext.h"
 #include "PngFile.h"
 #include "RenderOptions.h"
 #include "SceneRenderer.h"
@@ -57,7 +57,7 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    OffscreenContext context(options.width, options.height);
+    OffscreenGLContext context(options.width, options.height);
     if (!context.valid()) {
         std::fprintf(stderr, "skyvell-render: no off-screen OpenGL context: %s\n", context.error().c_str());
         return EXIT_FAILED;

@@ -1,8 +1,10 @@
-#include "OffscreenContext.h"
+#include "World/OffscreenGLContext.h"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <GL/gl.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -21,7 +23,7 @@ EGLDisplay openDisplay()
 
 }  // namespace
 
-OffscreenContext::OffscreenContext(int width, int height) : w(width), h(height)
+OffscreenGLContext::OffscreenGLContext(int width, int height) : w(width), h(height)
 {
     if (width <= 0 || height <= 0) {
         why = "empty picture size";
@@ -56,6 +58,7 @@ OffscreenContext::OffscreenContext(int width, int height) : w(width), h(height)
         return;
     }
     surface = s;
+    // No attributes: a compatibility context, so the fixed-function pipeline is there.
     EGLContext c = eglCreateContext(d, config, EGL_NO_CONTEXT, nullptr);
     if (c == EGL_NO_CONTEXT) {
         why = "cannot create an EGL OpenGL context";
@@ -72,16 +75,22 @@ OffscreenContext::OffscreenContext(int width, int height) : w(width), h(height)
     ok = true;
 }
 
-OffscreenContext::~OffscreenContext() { release(); }
+OffscreenGLContext::~OffscreenGLContext() { release(); }
 
-std::string OffscreenContext::renderer() const
+bool OffscreenGLContext::makeCurrent()
+{
+    if (!ok) return false;
+    return eglMakeCurrent(display, surface, surface, context) == EGL_TRUE;
+}
+
+std::string OffscreenGLContext::renderer() const
 {
     if (!ok) return {};
     const GLubyte* r = glGetString(GL_RENDERER);
     return r ? reinterpret_cast<const char*>(r) : "";
 }
 
-bool OffscreenContext::isSoftware() const
+bool OffscreenGLContext::isSoftware() const
 {
     const std::string r = renderer();
     for (const char* name : {"llvmpipe", "softpipe", "Software Rasterizer"})
@@ -89,7 +98,7 @@ bool OffscreenContext::isSoftware() const
     return false;
 }
 
-std::vector<std::uint8_t> OffscreenContext::readPixels() const
+std::vector<std::uint8_t> OffscreenGLContext::readPixels() const
 {
     std::vector<std::uint8_t> rgb;
     if (!ok) return rgb;
@@ -108,7 +117,7 @@ std::vector<std::uint8_t> OffscreenContext::readPixels() const
     return rgb;
 }
 
-void OffscreenContext::release()
+void OffscreenGLContext::release()
 {
     if (display) {
         eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);

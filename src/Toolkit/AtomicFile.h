@@ -1,6 +1,6 @@
 // Saving a whole file so that a crash or a full disk never leaves it truncated:
 // the contents go to a new file in the same folder, which is flushed to disk and
-// then renamed over the target in one step.
+// then renamed over the target in one step (see Toolkit/SafeFileWriter.h, which streams).
 #pragma once
 
 #include <string>

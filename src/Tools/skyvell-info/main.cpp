@@ -21,9 +21,9 @@
 #include "Document/SVDocument.h"
 #include "FlightSummary.h"
 #include "SVClasses/CommandLine.h"
-#include "SafeFileWriter.h"
 #include "SummaryPrinter.h"
 #include "Toolkit/Exceptions.h"
+#include "Toolkit/SafeFileWriter.h"
 #include "Tracks/Track.h"
 
 namespace {

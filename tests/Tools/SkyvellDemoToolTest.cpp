@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <sys/wait.h>
 
 namespace fs = std::filesystem;
 
@@ -13,16 +11,7 @@ const fs::path DEMO_TOOL = fs::path(SKYVELL_BINARY_DIR) / "src/Tools/skyvell-dem
 
 int runDemoTool(const std::string& arguments, std::string* output = nullptr)
 {
-    const std::string command = DEMO_TOOL.string() + " " + arguments + " 2>&1";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return -1;
-    std::string text;
-    char buffer[256];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
-    const int status = ::pclose(pipe);
-    if (output) *output = text;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return testsupport::runCommand(DEMO_TOOL.string() + " " + arguments + " 2>&1", output);
 }
 
 }  // namespace

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <sys/wait.h>
 
 namespace fs = std::filesystem;
 
@@ -22,14 +20,9 @@ InfoRun info(const std::string& arguments)
     testsupport::TempDir tmp;
     const std::string errFile = tmp.file("stderr");
     const std::string command = INFO.string() + " " + arguments + " 2>'" + errFile + "'";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return {-1, "", ""};
     std::string out;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    const int status = ::pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out, testsupport::readFile(errFile)};
+    const int status = testsupport::runCommand(command, &out);
+    return {status, out, testsupport::readFile(errFile)};
 }
 
 std::string quote(const std::string& path)

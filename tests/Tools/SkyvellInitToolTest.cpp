@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <sys/wait.h>
 
 namespace fs = std::filesystem;
 
@@ -18,15 +16,9 @@ struct ToolRun {
 
 ToolRun run(const std::string& arguments)
 {
-    const std::string command = TOOL.string() + " " + arguments + " 2>&1";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return {-1, ""};
     std::string output;
-    char buffer[256];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-    const int status = ::pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+    const int status = testsupport::runCommand(TOOL.string() + " " + arguments + " 2>&1", &output);
+    return {status, output};
 }
 
 TEST(SkyvellInitTool, StartsAndQuitsOnTheGivenSupportFolder)

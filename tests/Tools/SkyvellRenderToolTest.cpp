@@ -8,9 +8,7 @@
 #include <gdal_priv.h>
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <set>
-#include <sys/wait.h>
 
 namespace fs = std::filesystem;
 
@@ -20,16 +18,7 @@ const fs::path RENDER_TOOL = fs::path(SKYVELL_BINARY_DIR) / "src/Tools/skyvell-r
 
 int runRenderTool(const std::string& arguments, std::string* output = nullptr)
 {
-    const std::string command = RENDER_TOOL.string() + " " + arguments + " 2>&1";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return -1;
-    std::string text;
-    char buffer[256];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
-    const int status = ::pclose(pipe);
-    if (output) *output = text;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return testsupport::runCommand(RENDER_TOOL.string() + " " + arguments + " 2>&1", output);
 }
 
 // A demo support folder, made once for all tests of this file.

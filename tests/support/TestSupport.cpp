@@ -1,6 +1,8 @@
 #include "support/TestSupport.h"
 
 #include <atomic>
+#include <cstdio>
+#include <sys/wait.h>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -31,6 +33,19 @@ std::filesystem::path sharedData(const std::string& relative)
 std::filesystem::path testData(const std::string& relative)
 {
     return std::filesystem::path(SKYVELL_TEST_DATA) / relative;
+}
+
+int runCommand(const std::string& command, std::string* output)
+{
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return -1;
+    std::string text;
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
+    const int status = ::pclose(pipe);
+    if (output) *output = text;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 std::string readFile(const std::filesystem::path& path)

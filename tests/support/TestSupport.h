@@ -28,6 +28,10 @@ std::filesystem::path sharedData(const std::string& relative);
 std::filesystem::path testData(const std::string& relative);
 
 std::string readFile(const std::filesystem::path& path);
+
+// Runs a shell command and collects its standard output; returns the exit status, or -1
+// when the command could not start or did not exit normally (killed by a signal).
+int runCommand(const std::string& command, std::string* output = nullptr);
 void writeFile(const std::filesystem::path& path, const std::string& contents);
 
 // The message of the exception of type E that `call` throws, or "<no exception>"

@@ -98,9 +98,7 @@ SVViewManager::SVViewManager(GTProperties& properties) : GTSettings(properties) 
     trackRenderTempl.setVarioGradient(varioGradient);
     const float selRGB[3] = {selectionColor.getRed(), selectionColor.getGreen(), selectionColor.getBlue()};
     world3D->setSelectionColor(selRGB);
-    world3D->refresh();
-    notifyObservers("");
-    saveSettings();
+    displaySettingChanged();
 
     if (sharedInstance == this) {
         documentScene = std::make_unique<ViewManagerDocumentScene>(*this);
@@ -226,6 +224,13 @@ void SVViewManager::reset3DView() {
     world3D->refresh();
 }
 
+// A display setting took a new value: redraw, tell the observers and store the settings.
+void SVViewManager::displaySettingChanged() {
+    world3D->refresh();
+    notifyObservers("");
+    saveSettings();
+}
+
 void SVViewManager::setAreaEnlargement(float f) {
     areaBBFactor = f;
     saveSettings();
@@ -235,9 +240,7 @@ void SVViewManager::setAreaEnlargement(float f) {
 void SVViewManager::setAltitudeZoomFactor(float z) {
     zScale = z;
     world3D->setVerticalScale(z);
-    world3D->refresh();
-    notifyObservers("");
-    saveSettings();
+    displaySettingChanged();
 }
 
 // ---- colours and templates -------------------------------------------------------
@@ -245,26 +248,20 @@ void SVViewManager::setAltitudeZoomFactor(float z) {
 void SVViewManager::setColorGradient(const GTColorGradient& g) {
     terrainColors = g;
     terrain->setColorGradient(terrainColors);
-    world3D->refresh();
-    notifyObservers("");
-    saveSettings();
+    displaySettingChanged();
 }
 
 void SVViewManager::setSeaColor(const GTColor& c) {
     seaColor = c;
     terrain->setSeaColor(seaColor);
-    world3D->refresh();
-    notifyObservers("");
-    saveSettings();
+    displaySettingChanged();
 }
 
 void SVViewManager::setSelectionColor(const GTColor& c) {
     selectionColor = c;
     const float rgb[3] = {c.getRed(), c.getGreen(), c.getBlue()};
     world3D->setSelectionColor(rgb);
-    world3D->refresh();
-    notifyObservers("");
-    saveSettings();
+    displaySettingChanged();
 }
 
 void SVViewManager::setAllTracksAttributes(const TrackRender& t) {

@@ -103,6 +103,7 @@ public:
     void update(GTObservable* subject, const char* message) override;
 
 private:
+    void displaySettingChanged();
     void deselectAll();
     void linkTo(const SelectionResult& from, const SelectionResult& to);
     void unlink();

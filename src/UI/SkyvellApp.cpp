@@ -76,7 +76,15 @@ void SkyvellApp::start(const Options& options) {
     TextRasterizer::setShared(rasterizer.get());
 
     Skyvell::handle().setSupportFolder(options.supportDir.toStdString());
-    Skyvell::handle().init(&listener, 0, 90);
+    try {
+        Skyvell::handle().init(&listener, 0, 90);
+    } catch (const Exception& e) {
+        // A support folder that cannot be made or settings that cannot be read: the user
+        // is told here, while the launch panel still parents the dialog; the caller stops.
+        uiProvider->displayError("Skyvell could not start", e.what());
+        uiProvider->setParentWindow(nullptr);
+        throw;
+    }
 
     listener.setPosition(90, 100, "Loading main window...");
     docs = std::make_unique<DocumentController>();

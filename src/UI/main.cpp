@@ -36,6 +36,12 @@ int main(int argc, char** argv) {
         return 0;
     }
     SkyvellApp skyvell;
-    skyvell.start(options);
+    try {
+        skyvell.start(options);
+    } catch (const Exception& e) {
+        // Start-up already showed the reason; end cleanly instead of in the terminate handler.
+        std::fprintf(stderr, "skyvell: could not start: %s\n", e.what().c_str());
+        return 1;
+    }
     return app.exec();
 }

@@ -272,6 +272,19 @@ void Terrain::sendVertex(const vertex& v, bool withMaterial) const {
     glVertex3f(v.x, v.y, v.z);
 }
 
+// The grid as one triangle strip per row of cells, from north to south.
+void Terrain::sendMeshStrips(bool withMaterial) const {
+    const int n = nbSubdivX;
+    for (int i = 0; i < n; ++i) {
+        glBegin(GL_TRIANGLE_STRIP);
+        for (int j = 0; j <= n; ++j) {
+            sendVertex(vertices[static_cast<size_t>(j + (i + 1) * (n + 1))], withMaterial);
+            sendVertex(vertices[static_cast<size_t>(j + i * (n + 1))], withMaterial);
+        }
+        glEnd();
+    }
+}
+
 void Terrain::compileList() const {
     if (!listSet) {
         listNum = glGenLists(1);
@@ -305,14 +318,7 @@ void Terrain::compileMesh() const {
     // Each vertex's colour is its ambient and diffuse material on both faces.
     glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
     glEnable(GL_COLOR_MATERIAL);
-    for (int i = 0; i < n; ++i) {
-        glBegin(GL_TRIANGLE_STRIP);
-        for (int j = 0; j <= n; ++j) {
-            sendVertex(at(i + 1, j), true);
-            sendVertex(at(i, j), true);
-        }
-        glEnd();
-    }
+    sendMeshStrips(true);
     glDisable(GL_COLOR_MATERIAL);
     if (map) glDisable(GL_TEXTURE_2D);
 
@@ -359,20 +365,9 @@ void Terrain::compileFlatGround() const {
     GTRectangle r = proj->getProjectedArea(area);
     const double left = r.x, right = r.x + r.width, top = r.y, bottom = r.y - r.height;
     if (map && !vertices.empty()) {
-        const int n = nbSubdivX;
-        auto at = [&](int i, int j) -> const vertex& {
-            return vertices[static_cast<size_t>(j + i * (n + 1))];
-        };
         glEnable(GL_TEXTURE_2D);
         map->bindToGLContext();
-        for (int i = 0; i < n; ++i) {
-            glBegin(GL_TRIANGLE_STRIP);
-            for (int j = 0; j <= n; ++j) {
-                sendVertex(at(i + 1, j), false);
-                sendVertex(at(i, j), false);
-            }
-            glEnd();
-        }
+        sendMeshStrips(false);
         glDisable(GL_TEXTURE_2D);
     } else {
         glBegin(GL_QUADS);

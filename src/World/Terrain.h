@@ -82,6 +82,7 @@ private:
     void compileMesh() const;
     void compileFlatGround() const;
     void sendVertex(const vertex& v, bool withMaterial) const;
+    void sendMeshStrips(bool withMaterial) const;
     float verticalScale() const;
 
     GTColorGradient gradient;

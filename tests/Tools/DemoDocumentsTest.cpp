@@ -1,4 +1,5 @@
 #include "DemoDocuments.h"
+#include "DemoFixture.h"
 #include "DemoFlight.h"
 #include "DemoTerrain.h"
 
@@ -21,21 +22,8 @@ using demo::DemoDocuments;
 using demo::DemoFlight;
 using demo::DemoTerrain;
 
-namespace {
-
-const DemoTerrain& terrain()
-{
-    static const DemoTerrain t;
-    return t;
-}
-
-const DemoFlight& flight()
-{
-    static const DemoFlight f(terrain());
-    return f;
-}
-
-}  // namespace
+using demotest::flight;
+using demotest::terrain;
 
 TEST(DemoDocuments, TheIGCLogReadsBackAsTheFlight)
 {

@@ -1,3 +1,4 @@
+#include "DemoFixture.h"
 #include "DemoFlight.h"
 #include "DemoTerrain.h"
 
@@ -13,17 +14,8 @@ using demo::DemoTerrain;
 
 namespace {
 
-const DemoTerrain& terrain()
-{
-    static const DemoTerrain t;
-    return t;
-}
-
-const DemoFlight& flight()
-{
-    static const DemoFlight f(terrain());
-    return f;
-}
+using demotest::flight;
+using demotest::terrain;
 
 double distance(const DemoFix& a, const DemoFix& b)
 {

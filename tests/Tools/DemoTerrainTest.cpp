@@ -1,3 +1,4 @@
+#include "DemoFixture.h"
 #include "DemoTerrain.h"
 
 #include "support/TestSupport.h"
@@ -11,13 +12,9 @@
 
 using demo::DemoTerrain;
 
-namespace {
+using demotest::terrain;
 
-const DemoTerrain& terrain()
-{
-    static const DemoTerrain t;
-    return t;
-}
+namespace {
 
 std::string headerValue(const std::string& header, const std::string& key)
 {

@@ -1,3 +1,4 @@
+#include "support/DefaultSettings.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -42,20 +43,7 @@ TEST(SkyvellInitTool, StartsAndQuitsOnTheGivenSupportFolder)
               "Support folder: " + support.string() + "/\n"
               "Settings saved: " + support.string() + "/settings\n");
     EXPECT_EQ(testsupport::readFile(support / "settings"),
-              "AreaBBEnlargeFactor\t= 0.1\nElevationInterpolation\t= 3\n"
-              "PositionFormatter\t= 2\nSVVersion\t= 0.0.18\nSelectionColor\t= {1, 1, 0}\n"
-              "TerrainGradient\t= { {-500 , {0, 1, 1}}, {0 , {0, 1, 0}}, {1000 , {0.8, 0.4, 0.2}}, {3500 , {1, 1, 1}} }\n"
-              "TerrainSeaColor\t= {0, 0, 1}\nTrackColorUsingVario\t= FALSE\n"
-              "TrackNotSelectedColor\t= {0.8, 0, 0}\nTrackNotSelectedWidth\t= 1\n"
-              "TrackSelectedColor\t= {1, 0, 0}\nTrackSelectedWidth\t= 1\nTrackSelectionPointWidth\t= 7\n"
-              "TrackShadowDisplayed\t= TRUE\n"
-              "UnitAltitude\t= { \"Feet\", \"ft\", 3.28084 }\n"
-              "UnitDistance\t= { \"Nautic miles\", \"nm\", 0.000539957 }\n"
-              "UnitSpeed\t= { \"Knots\", \"kt\", 1.94384 }\n"
-              "UnitVerticalSpeed\t= { \"Feet per minute\", \"ft/min\", 196.85 }\n"
-              "VarioGradient\t= { {-3 , {1, 0, 0}}, {0 , {1, 1, 1}}, {3 , {0, 0, 1}} }\n"
-              "VerticalScale\t= 5\nWaypointColor\t= {1, 0, 1}\nWaypointLabelsVisible\t= TRUE\n"
-              "WaypointShape\t= 2\nWaypointSize\t= 5\n");
+              testsupport::DEFAULT_SETTINGS_TEXT);
 }
 
 TEST(SkyvellInitTool, BadArgumentsAndUnusableFoldersFailClearly)

@@ -39,8 +39,7 @@ constexpr int POINTS = 1001;
 struct DemFolder {
     std::filesystem::path dir;
     bool ok = false;
-    DemFolder()
-    {
+    DemFolder() {
         char pattern[] = "/tmp/skyvell-bench-dem-XXXXXX";
         if (!mkdtemp(pattern)) return;
         dir = pattern;
@@ -50,21 +49,18 @@ struct DemFolder {
             GdalSetup::registerDrivers();
         }
     }
-    ~DemFolder()
-    {
+    ~DemFolder() {
         std::error_code ignored;
         std::filesystem::remove_all(dir, ignored);
     }
 };
 
-DemFolder& demFolder()
-{
+DemFolder& demFolder() {
     static DemFolder folder;
     return folder;
 }
 
-long long bytesReadSoFar()
-{
+long long bytesReadSoFar() {
     std::ifstream io("/proc/self/io");
     std::string key;
     long long value = -1;
@@ -73,8 +69,7 @@ long long bytesReadSoFar()
     return -1;
 }
 
-void BM_BicubicGetElevation(benchmark::State& state)
-{
+void BM_BicubicGetElevation(benchmark::State& state) {
     if (!demFolder().ok) {
         state.SkipWithError("could not write the DEM pair (python3 and dem/ needed)");
         return;
@@ -99,14 +94,13 @@ void BM_BicubicGetElevation(benchmark::State& state)
         allocated += allocations.load() - before;
     }
     state.counters["allocations"] = static_cast<double>(allocated) / state.iterations();
-    state.counters["points"] = benchmark::Counter(static_cast<double>(POINTS) * POINTS * state.iterations(),
-                                                  benchmark::Counter::kIsRate);
+    state.counters["points"] =
+        benchmark::Counter(static_cast<double>(POINTS) * POINTS * state.iterations(), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_BicubicGetElevation)->Unit(benchmark::kMillisecond);
 
 // The same sweep in the nearest-sample mode: the cost of finding the block and the cell.
-void BM_NoneGetElevation(benchmark::State& state)
-{
+void BM_NoneGetElevation(benchmark::State& state) {
     if (!demFolder().ok) {
         state.SkipWithError("could not write the DEM pair (python3 and dem/ needed)");
         return;
@@ -128,14 +122,12 @@ void BM_NoneGetElevation(benchmark::State& state)
 }
 BENCHMARK(BM_NoneGetElevation)->Unit(benchmark::kMillisecond);
 
-void BM_GdalCubicResample(benchmark::State& state)
-{
+void BM_GdalCubicResample(benchmark::State& state) {
     if (!demFolder().ok) {
         state.SkipWithError("could not write the DEM pair (python3 and dem/ needed)");
         return;
     }
-    GDALDatasetPtr dataset(
-        GDALDataset::FromHandle(GDALOpen((demFolder().dir / "N42E001.dem").c_str(), GA_ReadOnly)));
+    GDALDatasetPtr dataset(GDALDataset::FromHandle(GDALOpen((demFolder().dir / "N42E001.dem").c_str(), GA_ReadOnly)));
     if (!dataset) {
         state.SkipWithError("GDAL could not open the tile");
         return;
@@ -159,13 +151,12 @@ void BM_GdalCubicResample(benchmark::State& state)
         }
         benchmark::DoNotOptimize(out.data());
     }
-    state.counters["points"] = benchmark::Counter(static_cast<double>(POINTS) * POINTS * state.iterations(),
-                                                  benchmark::Counter::kIsRate);
+    state.counters["points"] =
+        benchmark::Counter(static_cast<double>(POINTS) * POINTS * state.iterations(), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_GdalCubicResample)->Unit(benchmark::kMillisecond);
 
-void BM_LoadArea(benchmark::State& state)
-{
+void BM_LoadArea(benchmark::State& state) {
     if (!demFolder().ok) {
         state.SkipWithError("could not write the DEM pair (python3 and dem/ needed)");
         return;
@@ -199,14 +190,12 @@ BENCHMARK(BM_LoadArea)->Unit(benchmark::kMicrosecond);
 // Counting operator new: sampling must allocate nothing. The pairs below allocate with
 // malloc and release with free; GCC cannot see that the two belong together.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size)
-{
+void* operator new(std::size_t size) {
     allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-void* operator new[](std::size_t size)
-{
+void* operator new[](std::size_t size) {
     allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();

@@ -23,8 +23,7 @@ constexpr double BASE_LAT = 45.0, BASE_LON = 6.0, BASE_ALT = 1000.0;
 
 // A wandering, climbing and sinking flight, one fix a second (it crosses midnight
 // for the long sizes).
-std::unique_ptr<Track> makeTrack(long fixes)
-{
+std::unique_ptr<Track> makeTrack(long fixes) {
     auto track = std::make_unique<Track>();
     track->reserve(static_cast<std::size_t>(fixes));
     for (long i = 0; i < fixes; ++i) {
@@ -41,8 +40,7 @@ std::unique_ptr<Track> makeTrack(long fixes)
 }
 
 // IGC text of a generated flight, made once per size.
-const std::string& igcText(long fixes)
-{
+const std::string& igcText(long fixes) {
     static std::map<long, std::string> cache;
     auto it = cache.find(fixes);
     if (it != cache.end()) return it->second;
@@ -54,8 +52,7 @@ const std::string& igcText(long fixes)
 }
 
 // Read tracks, made once per size, for the statistics.
-Track& readTrack(long fixes)
-{
+Track& readTrack(long fixes) {
     static std::map<long, std::unique_ptr<SVDocument>> cache;
     auto& doc = cache[fixes];
     if (!doc) {
@@ -65,15 +62,13 @@ Track& readTrack(long fixes)
     return *doc->getTrack(0);
 }
 
-void report(benchmark::State& state, std::size_t bytes, long fixes)
-{
+void report(benchmark::State& state, std::size_t bytes, long fixes) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
     state.counters["fixes/s"] =
         benchmark::Counter(static_cast<double>(fixes), benchmark::Counter::kIsIterationInvariantRate);
 }
 
-void BM_IgcReadMemory(benchmark::State& state)
-{
+void BM_IgcReadMemory(benchmark::State& state) {
     const std::string& text = igcText(state.range(0));
     const IGCFormat format;
     double heapPerFix = 0;
@@ -88,8 +83,7 @@ void BM_IgcReadMemory(benchmark::State& state)
 }
 BENCHMARK(BM_IgcReadMemory)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
-void BM_IgcReadStream(benchmark::State& state)
-{
+void BM_IgcReadStream(benchmark::State& state) {
     const std::string& text = igcText(state.range(0));
     const IGCFormat format;
     for (auto _ : state) {
@@ -101,8 +95,7 @@ void BM_IgcReadStream(benchmark::State& state)
 }
 BENCHMARK(BM_IgcReadStream)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
-void BM_IgcWrite(benchmark::State& state)
-{
+void BM_IgcWrite(benchmark::State& state) {
     Track& track = readTrack(state.range(0));
     std::size_t bytes = 0;
     for (auto _ : state) {
@@ -115,9 +108,7 @@ void BM_IgcWrite(benchmark::State& state)
 BENCHMARK(BM_IgcWrite)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // Each statistic over the whole flight is one pass.
-template <typename F>
-void statistic(benchmark::State& state, F f)
-{
+template <typename F> void statistic(benchmark::State& state, F f) {
     Track& track = readTrack(state.range(0));
     const unsigned last = static_cast<unsigned>(track.size() - 1);
     for (auto _ : state) benchmark::DoNotOptimize(f(track, last));
@@ -125,33 +116,28 @@ void statistic(benchmark::State& state, F f)
         benchmark::Counter(static_cast<double>(track.size()), benchmark::Counter::kIsIterationInvariantRate);
 }
 
-void BM_TrackLength(benchmark::State& state)
-{
+void BM_TrackLength(benchmark::State& state) {
     statistic(state, [](Track& t, unsigned) { return t.getLength(); });
 }
 BENCHMARK(BM_TrackLength)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
-void BM_TrackClimb(benchmark::State& state)
-{
+void BM_TrackClimb(benchmark::State& state) {
     statistic(state, [](Track& t, unsigned last) { return t.getAccumulatedClimb(0, last); });
 }
 BENCHMARK(BM_TrackClimb)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
-void BM_TrackDescent(benchmark::State& state)
-{
+void BM_TrackDescent(benchmark::State& state) {
     statistic(state, [](Track& t, unsigned last) { return t.getAccumulatedDescent(0, last); });
 }
 BENCHMARK(BM_TrackDescent)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
-void BM_TrackAverageSpeed(benchmark::State& state)
-{
+void BM_TrackAverageSpeed(benchmark::State& state) {
     statistic(state, [](Track& t, unsigned last) { return t.getAverageSpeed(0, last); });
 }
 BENCHMARK(BM_TrackAverageSpeed)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // The box is computed on the first call only; later calls copy the cached box.
-void BM_TrackBoundingBoxFirstCall(benchmark::State& state)
-{
+void BM_TrackBoundingBoxFirstCall(benchmark::State& state) {
     Track& source = readTrack(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
@@ -168,8 +154,7 @@ void BM_TrackBoundingBoxFirstCall(benchmark::State& state)
 }
 BENCHMARK(BM_TrackBoundingBoxFirstCall)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-void BM_TrackBoundingBoxCached(benchmark::State& state)
-{
+void BM_TrackBoundingBoxCached(benchmark::State& state) {
     Track& track = readTrack(state.range(0));
     track.getBoundingBox();
     for (auto _ : state) benchmark::DoNotOptimize(track.getBoundingBox());

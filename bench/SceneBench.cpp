@@ -22,12 +22,12 @@
 #include "Tracks/TrackPoint.h"
 #include "Waypoint/SimpleGeoDB.h"
 #include "Waypoint/Waypoint.h"
+#include "World/OffscreenGLContext.h"
 #include "World/Terrain.h"
 #include "World/TextRasterizer.h"
 #include "World/TrackRender.h"
 #include "World/WaypointsRender.h"
 #include "World/World3D.h"
-#include "World/OffscreenGLContext.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ const GTRectangle AREA(6.8, 46.2, 0.4, 0.4);
 
 // Labels as plain blocks: the cost of the text service itself is not the scene's.
 class BlockRasterizer : public TextRasterizer {
-public:
+  public:
     RGBAImage render(const std::string& text, float, const float[4], const float[4]) override {
         RGBAImage img;
         img.width = static_cast<int>(6 * text.size());
@@ -51,14 +51,13 @@ public:
 
 // A DEM of rolling hills in a temporary folder, loaded into the shared catalogue.
 class HillsDem {
-public:
+  public:
     HillsDem() {
-        dir = std::filesystem::temp_directory_path() /
-              ("skyvell_scenebench_" + std::to_string(std::random_device{}()));
+        dir = std::filesystem::temp_directory_path() / ("skyvell_scenebench_" + std::to_string(std::random_device{}()));
         std::filesystem::create_directories(dir);
         std::ofstream hdr(dir / "hills.hdr");
-        hdr << "BYTEORDER M\nNODATA -9999\nULXMAP " << WEST << "\nULYMAP " << NORTH << "\nXDIM "
-            << CELL << "\nYDIM " << CELL << "\nNCOLS " << DEM_SIZE << "\nNROWS " << DEM_SIZE << "\n";
+        hdr << "BYTEORDER M\nNODATA -9999\nULXMAP " << WEST << "\nULYMAP " << NORTH << "\nXDIM " << CELL << "\nYDIM "
+            << CELL << "\nNCOLS " << DEM_SIZE << "\nNROWS " << DEM_SIZE << "\n";
         hdr.close();
         std::ofstream dem(dir / "hills.dem", std::ios::binary);
         for (int r = 0; r < DEM_SIZE; ++r) {
@@ -79,7 +78,7 @@ public:
         std::filesystem::remove_all(dir, ec);
     }
 
-private:
+  private:
     std::filesystem::path dir;
 };
 
@@ -108,8 +107,7 @@ GTColorGradient terrainColours() {
 
 // The default scene, drawn the way the view draws it.
 struct Scene {
-    explicit Scene(unsigned meshResolution, int fixes = 36000, int waypoints = 200)
-        : world(&proj, 5.0f) {
+    explicit Scene(unsigned meshResolution, int fixes = 36000, int waypoints = 200) : world(&proj, 5.0f) {
         world.initOpenGL();
         world.setDisplaySize(WIDTH, HEIGHT);
         terrain = std::make_unique<Terrain>(terrainColours(), GTColor(0, 0, 1), &world, settings);
@@ -124,8 +122,8 @@ struct Scene {
         std::mt19937 rng(42);
         std::uniform_real_distribution<double> lat(46.0 - 0.19, 46.0 + 0.19), lon(7.0 - 0.19, 7.0 + 0.19);
         for (int i = 0; i < waypoints; ++i) {
-            points.push_back(std::make_unique<WaypointImpl>("WPT" + std::to_string(i),
-                                                            GTCoordinates(lat(rng), lon(rng), 1000)));
+            points.push_back(
+                std::make_unique<WaypointImpl>("WPT" + std::to_string(i), GTCoordinates(lat(rng), lon(rng), 1000)));
             db.add(points.back().get());
         }
         wptRender = std::make_unique<WaypointsRender>(db, &world);
@@ -176,8 +174,7 @@ void BM_DefaultSceneFrame(benchmark::State& state) {
         scene.world.rotate(1, 0);
         scene.frame();
     }
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                               benchmark::Counter::kIsRate);
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.SetLabel(ctx.renderer());
     TextRasterizer::setShared(nullptr);
 }

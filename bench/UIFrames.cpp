@@ -32,8 +32,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <iterator>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -85,8 +85,7 @@ double secondsSinceProcessStart() {
     std::ifstream stat("/proc/self/stat");
     std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
     const auto close = text.rfind(')');
-    if (close == std::string::npos)
-        return NAN;
+    if (close == std::string::npos) return NAN;
     std::istringstream fields(text.substr(close + 2));
     std::string field;
     // Field 22 (start time in clock ticks after boot) is the 20th after the name.
@@ -99,8 +98,7 @@ double secondsSinceProcessStart() {
 
 void waitForFrame(OGLView* view) {
     const long target = view->framesDrawn() + 1;
-    while (view->framesDrawn() < target)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    while (view->framesDrawn() < target) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
 Session& session() {
@@ -108,8 +106,7 @@ Session& session() {
     // object in static destruction.
     static Session& s = *new Session;
     static bool started = false;
-    if (started)
-        return s;
+    if (started) return s;
     started = true;
     s.qapp = std::make_unique<QApplication>(argc, argv);
     s.support = std::make_unique<QTemporaryDir>();
@@ -192,8 +189,7 @@ void drawFrames(benchmark::State& state, unsigned meshResolution) {
         view->doneCurrent();
         ++frames;
     }
-    if (view->framesDrawn() - before < frames)
-        state.SkipWithError("frames were not drawn");
+    if (view->framesDrawn() - before < frames) state.SkipWithError("frames were not drawn");
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.counters["fps"] = frames / seconds;
     state.counters["width"] = view->width();
@@ -204,14 +200,10 @@ void drawFrames(benchmark::State& state, unsigned meshResolution) {
     state.SetLabel(view->rendererName().toStdString());
 }
 
-void BM_DefaultSceneFrames(benchmark::State& state) {
-    drawFrames(state, 100);
-}
+void BM_DefaultSceneFrames(benchmark::State& state) { drawFrames(state, 100); }
 BENCHMARK(BM_DefaultSceneFrames)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
-void BM_Mesh500Frames(benchmark::State& state) {
-    drawFrames(state, 500);
-}
+void BM_Mesh500Frames(benchmark::State& state) { drawFrames(state, 500); }
 BENCHMARK(BM_Mesh500Frames)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 }  // namespace

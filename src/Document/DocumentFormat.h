@@ -9,7 +9,7 @@
 class SVDocument;
 
 class DocumentFormat {
-public:
+  public:
     // Document type names, as the desktop's document machinery knows them.
     static const char* const GPX_TYPE;  // "GPS eXchange document"
     static const char* const IGC_TYPE;  // "IGC Track Log"

@@ -12,7 +12,7 @@ class Waypoint;
 class WaypointsRender;
 
 class DocumentScene {
-public:
+  public:
     virtual ~DocumentScene() = default;
 
     // New renderers with the view manager's default attributes, added to its objects.

@@ -15,23 +15,15 @@ const char* const SVDocument::WAYPOINT_ADDED = "WAYPOINT_ADDED";
 const char* const SVDocument::WAYPOINT_DELETED = "WAYPOINT_DELETED";
 const char* const SVDocument::WAYPOINT_MODIFIED = "WAYPOINT_MODIFIED";
 
-void SVDocument::setScene(DocumentScene* s)
-{
-    installedScene = s;
-}
+void SVDocument::setScene(DocumentScene* s) { installedScene = s; }
 
-DocumentScene* SVDocument::getScene()
-{
-    return installedScene;
-}
+DocumentScene* SVDocument::getScene() { return installedScene; }
 
-SVDocument::SVDocument() : scene(installedScene)
-{
+SVDocument::SVDocument() : scene(installedScene) {
     if (scene) wptsRender = scene->createWaypointsRender(*this, wpts);
 }
 
-SVDocument::~SVDocument()
-{
+SVDocument::~SVDocument() {
     for (TrackSet& set : tracks) {
         delete set.track;
         if (scene) scene->destroyTrackRender(set.render);
@@ -41,8 +33,7 @@ SVDocument::~SVDocument()
     for (Positionable* w : wpts.getAllPoints()) delete w;
 }
 
-void SVDocument::addTrack(Track* track)
-{
+void SVDocument::addTrack(Track* track) {
     if (!track) return;
     TrackRender* render = scene ? scene->createTrackRender(*this, *track) : nullptr;
     tracks.emplace_back(track, render);
@@ -50,18 +41,11 @@ void SVDocument::addTrack(Track* track)
     notifyObservers("");
 }
 
-Track* SVDocument::getTrack(unsigned i) const
-{
-    return tracks.at(i).track;
-}
+Track* SVDocument::getTrack(unsigned i) const { return tracks.at(i).track; }
 
-TrackRender* SVDocument::getTrackRender(unsigned i) const
-{
-    return tracks.at(i).render;
-}
+TrackRender* SVDocument::getTrackRender(unsigned i) const { return tracks.at(i).render; }
 
-void SVDocument::addWaypoint(Waypoint* w, bool notify)
-{
+void SVDocument::addWaypoint(Waypoint* w, bool notify) {
     unsigned id = 0;
     if (w) {
         const unsigned before = wpts.size();
@@ -79,8 +63,7 @@ void SVDocument::addWaypoint(Waypoint* w, bool notify)
     }
 }
 
-void SVDocument::deleteWaypoint(Waypoint* w, bool notify)
-{
+void SVDocument::deleteWaypoint(Waypoint* w, bool notify) {
     unsigned next = 0;
     if (w) {
         if (scene) next = scene->waypointDeleted(wptsRender, w);
@@ -100,8 +83,7 @@ void SVDocument::deleteWaypoint(Waypoint* w, bool notify)
     }
 }
 
-void SVDocument::waypointModified(Waypoint* w)
-{
+void SVDocument::waypointModified(Waypoint* w) {
     // The waypoint may have moved out of the cached box.
     wpts.invalidateBoundingBox();
     if (scene) scene->waypointModified(wptsRender, w);
@@ -112,8 +94,7 @@ void SVDocument::waypointModified(Waypoint* w)
     }
 }
 
-void SVDocument::loadingFinished()
-{
+void SVDocument::loadingFinished() {
     if (!scene) return;
     scene->verticalScaleChanged(wptsRender);
     if (!tracks.empty())
@@ -122,7 +103,4 @@ void SVDocument::loadingFinished()
         scene->selectWaypoint(wptsRender, 0);
 }
 
-void SVDocument::update(GTObservable*, const char* change)
-{
-    notifyObservers(change);
-}
+void SVDocument::update(GTObservable*, const char* change) { notifyObservers(change); }

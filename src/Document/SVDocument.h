@@ -23,7 +23,7 @@ struct TrackSet {
 };
 
 class SVDocument : public GTObservable, public GTObserver {
-public:
+  public:
     static const char* const WAYPOINT_ADDED;
     static const char* const WAYPOINT_DELETED;
     static const char* const WAYPOINT_MODIFIED;
@@ -69,7 +69,7 @@ public:
     bool isCreatedWithThisProgram() const { return createdWithThisProgram; }
     void setCreatedWithThisProgram(bool created) { createdWithThisProgram = created; }
 
-private:
+  private:
     std::vector<TrackSet> tracks;
     SimpleGeoDB wpts;
     WaypointsRender* wptsRender = nullptr;

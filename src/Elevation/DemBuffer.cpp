@@ -14,16 +14,12 @@ constexpr double MISSING_INNER_VALUE = -10.0;
 }  // namespace
 
 DemBuffer::DemBuffer(GTRectangle blockArea, short* samples, double gx, double gy, int cols, int rowTotal)
-    : area(blockArea), gridx(gx), gridy(gy), buffer(samples), columns(cols), rows(rowTotal),
-      columnCount(cols), rowCount(rowTotal),
-      columnBlends(new ColumnBlend[static_cast<std::size_t>(cols)]())
-{
-}
+    : area(blockArea), gridx(gx), gridy(gy), buffer(samples), columns(cols), rows(rowTotal), columnCount(cols),
+      rowCount(rowTotal), columnBlends(new ColumnBlend[static_cast<std::size_t>(cols)]()) {}
 
 DemBuffer::~DemBuffer() = default;
 
-int DemBuffer::value(int column, int row) const
-{
+int DemBuffer::value(int column, int row) const {
     column = std::clamp(column, 0, columns - 1);
     row = std::clamp(row, 0, rows - 1);
     return buffer[column + row * columns];
@@ -32,29 +28,25 @@ int DemBuffer::value(int column, int row) const
 namespace {
 
 // Kept out of line: the kernel's callers only pass distances inside its domain.
-[[gnu::noinline, gnu::cold]] void reportKernelDomain(const char* name, double t)
-{
+[[gnu::noinline, gnu::cold]] void reportKernelDomain(const char* name, double t) {
     std::cerr << name << t << std::endl;
 }
 
 }  // namespace
 
-inline double DemBuffer::mass1(double t)
-{
+inline double DemBuffer::mass1(double t) {
     t = std::fabs(t);
     if (t > 1.0) reportKernelDomain("mass1", t);
     return t * t * t - 2.0 * t * t + 1.0;
 }
 
-inline double DemBuffer::mass2(double t)
-{
+inline double DemBuffer::mass2(double t) {
     t = std::fabs(t);
     if (t < 1.0 || t > 2.0) reportKernelDomain("mass2", t);
     return -t * t * t + 5.0 * t * t - 8.0 * t + 4.0;
 }
 
-double DemBuffer::interpolate(const double* weights, const double* values, int count)
-{
+double DemBuffer::interpolate(const double* weights, const double* values, int count) {
     double sum = 0.0;
     double weightSum = 0.0;
     for (int i = 0; i < count; ++i) {
@@ -64,13 +56,11 @@ double DemBuffer::interpolate(const double* weights, const double* values, int c
     return sum / weightSum;
 }
 
-float DemBuffer::getElevation(double latitude, double longitude, Elevation::Interpolation mode) const
-{
+float DemBuffer::getElevation(double latitude, double longitude, Elevation::Interpolation mode) const {
     return sample(latitude, longitude, mode);
 }
 
-inline float DemBuffer::sample(double latitude, double longitude, Elevation::Interpolation mode) const
-{
+inline float DemBuffer::sample(double latitude, double longitude, Elevation::Interpolation mode) const {
     const double fx = (longitude - area.x) / gridx;
     // Points come in rows of one latitude: the row position is worked out once per row.
     if (!(latitude == lastLatitude)) {
@@ -91,8 +81,7 @@ inline float DemBuffer::sample(double latitude, double longitude, Elevation::Int
     const double dy = fy - y0;
 
     switch (mode) {
-    case Elevation::None:
-        return static_cast<float>(value(x0, y0));
+    case Elevation::None: return static_cast<float>(value(x0, y0));
     case Elevation::Bilinear: {
         const double h = (1 - dx) * (1 - dy) * value(x0, y0) + dx * (1 - dy) * value(x1, y0) +
                          (1 - dx) * dy * value(x0, y1) + dx * dy * value(x1, y1);
@@ -107,13 +96,11 @@ inline float DemBuffer::sample(double latitude, double longitude, Elevation::Int
         if (d10 == 0) return static_cast<float>(value(x1, y0));
         if (d11 == 0) return static_cast<float>(value(x1, y1));
         if (d01 == 0) return static_cast<float>(value(x0, y1));
-        const double h = (value(x0, y0) / d00 + value(x1, y0) / d10 + value(x1, y1) / d11 +
-                          value(x0, y1) / d01) /
+        const double h = (value(x0, y0) / d00 + value(x1, y0) / d10 + value(x1, y1) / d11 + value(x0, y1) / d01) /
                          (1 / d00 + 1 / d10 + 1 / d11 + 1 / d01);
         return static_cast<float>(h);
     }
-    case Elevation::Bicubic:
-        return bicubic(x0, y0, dx, dy);
+    case Elevation::Bicubic: return bicubic(x0, y0, dx, dy);
     }
     return Elevation::NODATA;
 }
@@ -123,8 +110,7 @@ namespace {
 // The cubic kernel on the distances 1 + d, d, 1 - d and 2 - d of the four neighbours along one
 // axis, factored: mass2(1 + d) = -d (1 - d)^2, mass1(d) = d^3 - 2 d^2 + 1,
 // mass1(1 - d) = e^3 - 2 e^2 + 1 with e = 1 - d, mass2(2 - d) = -(1 - d) d^2.
-inline void kernelWeights(double d, double (&w)[4])
-{
+inline void kernelWeights(double d, double (&w)[4]) {
     const double e = 1.0 - d;
     w[0] = -d * e * e;
     w[1] = (d - 2.0) * d * d + 1.0;
@@ -134,8 +120,7 @@ inline void kernelWeights(double d, double (&w)[4])
 
 }  // namespace
 
-void DemBuffer::prepareRow(int y0, double dy) const
-{
+void DemBuffer::prepareRow(int y0, double dy) const {
     cachedRow = y0;
     cachedDy = dy;
     kernelWeights(dy, cachedRowWeight);
@@ -146,8 +131,7 @@ void DemBuffer::prepareRow(int y0, double dy) const
     }
 }
 
-void DemBuffer::computeColumns(int first, int y0) const
-{
+void DemBuffer::computeColumns(int first, int y0) const {
     // A run of columns at once: a sweep along the row then finds its next columns ready.
     const int last = std::min(first + COLUMNS_PER_FILL, columns) - 1;
     const short* row0 = buffer.get() + static_cast<std::ptrdiff_t>(std::max(y0 - 1, 0)) * columns;
@@ -166,14 +150,13 @@ void DemBuffer::computeColumns(int first, int y0) const
         blend.anchor = s1;
         // A column with a missing sample is marked by a NaN blend.
         blend.delta = missing ? std::numeric_limits<double>::quiet_NaN()
-                                      : (cachedRowWeight[0] * (s0 - s1) + cachedRowWeight[2] * (s2 - s1)) +
-                                            cachedRowWeight[3] * (s3 - s1);
+                              : (cachedRowWeight[0] * (s0 - s1) + cachedRowWeight[2] * (s2 - s1)) +
+                                    cachedRowWeight[3] * (s3 - s1);
         blend.stamp = generation;
     }
 }
 
-inline float DemBuffer::bicubic(int x0, int y0, double dx, double dy) const
-{
+inline float DemBuffer::bicubic(int x0, int y0, double dx, double dy) const {
     // Sweeps along a row of points reuse the columns' vertical blends: the terrain and the
     // track renderer ask for long runs of points at one latitude.
     if (y0 != cachedRow || dy != cachedDy) prepareRow(y0, dy);
@@ -200,9 +183,9 @@ inline float DemBuffer::bicubic(int x0, int y0, double dx, double dy) const
         double colWeight[4];
         kernelWeights(dx, colWeight);
         const double base = blends[x0].anchor;
-        const double sum = (colWeight[0] * ((blends[c0].anchor - base) + d0) + colWeight[1] * d1) +
-                           (colWeight[2] * ((blends[c2].anchor - base) + d2) +
-                            colWeight[3] * ((blends[c3].anchor - base) + d3));
+        const double sum =
+            (colWeight[0] * ((blends[c0].anchor - base) + d0) + colWeight[1] * d1) +
+            (colWeight[2] * ((blends[c2].anchor - base) + d2) + colWeight[3] * ((blends[c3].anchor - base) + d3));
         return static_cast<float>(static_cast<int>(base + sum));
     }
 
@@ -212,10 +195,9 @@ inline float DemBuffer::bicubic(int x0, int y0, double dx, double dy) const
     return bicubicWithMissing(samples, dx, dy);
 }
 
-float DemBuffer::bicubicWithMissing(const int (&samples)[4][4], double dx, double dy) const
-{
-    const bool innerMissing[4] = {samples[1][1] == MISSING, samples[1][2] == MISSING,
-                                  samples[2][1] == MISSING, samples[2][2] == MISSING};
+float DemBuffer::bicubicWithMissing(const int (&samples)[4][4], double dx, double dy) const {
+    const bool innerMissing[4] = {samples[1][1] == MISSING, samples[1][2] == MISSING, samples[2][1] == MISSING,
+                                  samples[2][2] == MISSING};
     if (innerMissing[0] && innerMissing[1] && innerMissing[2] && innerMissing[3]) return Elevation::NODATA;
     const bool anyInnerMissing = innerMissing[0] || innerMissing[1] || innerMissing[2] || innerMissing[3];
 
@@ -252,11 +234,9 @@ float DemBuffer::bicubicWithMissing(const int (&samples)[4][4], double dx, doubl
     return static_cast<float>(h);
 }
 
-
 // The catalogue's height query lives beside the sampling, so that the sampling is inlined
 // into it: the terrain asks for a million points at a time.
-float Elevation::getElevation(double latitude, double longitude) const
-{
+float Elevation::getElevation(double latitude, double longitude) const {
     for (const DemBuffer* buffer : buffers) {
         // Edges included, as GTRectangle::contains.
         const GTRectangle& a = buffer->getArea();

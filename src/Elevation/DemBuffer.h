@@ -10,7 +10,7 @@
 #include <memory>
 
 class DemBuffer {
-public:
+  public:
     // Takes ownership of buffer (allocated with new[]): columns x rows big-endian-decoded
     // heights, row-major, north row first, missing samples already set to -9999.
     DemBuffer(GTRectangle area, short* buffer, double gridx, double gridy, int columns, int rows);
@@ -20,8 +20,7 @@ public:
 
     // Height at the point; writes "Error: coordinate out of range" and answers
     // Elevation::NODATA for a point outside the block or an unknown mode.
-    virtual float getElevation(double latitude, double longitude,
-                               Elevation::Interpolation mode) const;
+    virtual float getElevation(double latitude, double longitude, Elevation::Interpolation mode) const;
 
     const GTRectangle& getArea() const { return area; }
     double getGridX() const { return gridx; }
@@ -31,7 +30,7 @@ public:
     // Raw sample without clamping; column and row must lie inside the block.
     short sampleAt(int column, int row) const { return buffer[column + row * columns]; }
 
-private:
+  private:
     friend class Elevation;
     // getElevation without the virtual call, for the catalogue's queries.
     float sample(double latitude, double longitude, Elevation::Interpolation mode) const;

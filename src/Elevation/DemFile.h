@@ -7,7 +7,7 @@
 #include <string>
 
 class DemFile {
-public:
+  public:
     // Throws IOException "Could not open dem file (" path ")".
     explicit DemFile(const std::string& path);
     ~DemFile();
@@ -33,7 +33,7 @@ public:
 
     const std::string& path() const { return filePath; }
 
-private:
+  private:
     std::string filePath;
     int fd = -1;
 };

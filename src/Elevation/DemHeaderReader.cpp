@@ -10,31 +10,26 @@
 
 namespace {
 
-std::string field(const GTProperties& properties, const std::string& key)
-{
+std::string field(const GTProperties& properties, const std::string& key) {
     // The properties object throws "No such field ..." for a missing key.
     return properties.getString(key, std::string(), nullptr);
 }
 
-int readInt(const GTProperties& properties, const char* key)
-{
+int readInt(const GTProperties& properties, const char* key) {
     return DemHeaderReader::parseInt(key, field(properties, key));
 }
 
-double readDouble(const GTProperties& properties, const char* key)
-{
+double readDouble(const GTProperties& properties, const char* key) {
     return DemHeaderReader::parseDouble(key, field(properties, key));
 }
 
-void requirePositive(const char* key, double value)
-{
+void requirePositive(const char* key, double value) {
     if (!(value > 0.0)) throw BadDataException(std::string("Invalid value in field '") + key + "'");
 }
 
 }  // namespace
 
-int DemHeaderReader::parseInt(const std::string& key, const std::string& text)
-{
+int DemHeaderReader::parseInt(const std::string& key, const std::string& text) {
     const char* begin = text.c_str();
     char* end = nullptr;
     errno = 0;
@@ -45,8 +40,7 @@ int DemHeaderReader::parseInt(const std::string& key, const std::string& text)
     return static_cast<int>(value);
 }
 
-double DemHeaderReader::parseDouble(const std::string& key, const std::string& text)
-{
+double DemHeaderReader::parseDouble(const std::string& key, const std::string& text) {
     const char* begin = text.c_str();
     char* end = nullptr;
     const double value = std::strtod(begin, &end);
@@ -55,8 +49,7 @@ double DemHeaderReader::parseDouble(const std::string& key, const std::string& t
     return value;
 }
 
-DemHeaderReader::Result DemHeaderReader::read(const GTProperties& properties)
-{
+DemHeaderReader::Result DemHeaderReader::read(const GTProperties& properties) {
     Result result;
     Elevation::DemHeader& h = result.header;
     const char* columnsKey;
@@ -106,7 +99,4 @@ DemHeaderReader::Result DemHeaderReader::read(const GTProperties& properties)
     return result;
 }
 
-const char* DemHeaderReader::dataExtension(Dialect dialect)
-{
-    return dialect == BYTEORDER_DIALECT ? ".dem" : ".bin";
-}
+const char* DemHeaderReader::dataExtension(Dialect dialect) { return dialect == BYTEORDER_DIALECT ? ".dem" : ".bin"; }

@@ -8,7 +8,7 @@
 class GTProperties;
 
 class DemHeaderReader {
-public:
+  public:
     enum Dialect { BYTEORDER_DIALECT = 1, MAP_XY_DIALECT = 2 };
 
     struct Result {

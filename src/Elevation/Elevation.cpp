@@ -28,8 +28,7 @@ constexpr std::size_t MIN_NAME_LENGTH = 5;
 constexpr const char* HEADER_EXTENSION = ".hdr";
 constexpr short MISSING_SAMPLE = -9999;
 
-std::string lowerTail(std::string name, std::size_t count)
-{
+std::string lowerTail(std::string name, std::size_t count) {
     for (std::size_t i = name.size() - count; i < name.size(); ++i)
         name[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[i])));
     return name;
@@ -37,16 +36,15 @@ std::string lowerTail(std::string name, std::size_t count)
 
 // Sample index of a position counted from the grid origin: truncated toward zero, or
 // rounded up to the next whole sample when roundUp is set.
-long gridIndex(double quotient, bool roundUp)
-{
+long gridIndex(double quotient, bool roundUp) {
     const double truncated = std::trunc(quotient);
     return static_cast<long>(roundUp && quotient > truncated ? truncated + 1 : truncated);
 }
 
-std::string invalidCoordinatesDetails(double north, double south, double east, double west)
-{
+std::string invalidCoordinatesDetails(double north, double south, double east, double west) {
     std::ostringstream details;
-    details << "Current values: " << "N:" << north << " S:" << south << "  E:" << east << " W:" << west;
+    details << "Current values: "
+            << "N:" << north << " S:" << south << "  E:" << east << " W:" << west;
     return details.str();
 }
 
@@ -54,30 +52,21 @@ std::string invalidCoordinatesDetails(double north, double south, double east, d
 
 Elevation::Elevation() = default;
 
-Elevation::~Elevation()
-{
-    clearBuffers();
-}
+Elevation::~Elevation() { clearBuffers(); }
 
-Elevation& Elevation::shared()
-{
-    return elev;
-}
+Elevation& Elevation::shared() { return elev; }
 
-void Elevation::clearBuffers()
-{
+void Elevation::clearBuffers() {
     for (DemBuffer* buffer : buffers) delete buffer;
     buffers.clear();
 }
 
-const Elevation::DemHeader* Elevation::getHeader(int position) const
-{
+const Elevation::DemHeader* Elevation::getHeader(int position) const {
     if (position < 0 || position >= numberOfDEMs()) return nullptr;
     return &dems[static_cast<std::size_t>(position)];
 }
 
-void Elevation::scanDir(const std::string& directory)
-{
+void Elevation::scanDir(const std::string& directory) {
     dems.clear();
 
     std::set<std::string> names;
@@ -143,8 +132,7 @@ void Elevation::scanDir(const std::string& directory)
     notifyObservers("");
 }
 
-bool Elevation::loadArea(const GTRectangle& rectangle)
-{
+bool Elevation::loadArea(const GTRectangle& rectangle) {
     const DemHeader* chosen = nullptr;
     for (const DemHeader& header : dems) {
         if (header.area.contains(rectangle)) {
@@ -183,8 +171,7 @@ bool Elevation::loadArea(const GTRectangle& rectangle)
 
     std::unique_ptr<short[]> samples(new short[static_cast<std::size_t>(blockRows * blockColumns)]);
     for (long j = 0; j < blockRows; ++j) {
-        file.seek(2 * (static_cast<std::int64_t>(firstCol) +
-                       static_cast<std::int64_t>(hdr.columns) * (firstRow + j)));
+        file.seek(2 * (static_cast<std::int64_t>(firstCol) + static_cast<std::int64_t>(hdr.columns) * (firstRow + j)));
         file.readSamples(samples.get() + j * blockColumns, static_cast<std::size_t>(blockColumns));
     }
     file.close();
@@ -195,13 +182,12 @@ bool Elevation::loadArea(const GTRectangle& rectangle)
             if (*s == hdr.nodata) *s = MISSING_SAMPLE;
     }
 
-    buffers.push_back(new DemBuffer(blockArea, samples.release(), hdr.gridx, hdr.gridy,
-                                    static_cast<int>(blockColumns), static_cast<int>(blockRows)));
+    buffers.push_back(new DemBuffer(blockArea, samples.release(), hdr.gridx, hdr.gridy, static_cast<int>(blockColumns),
+                                    static_cast<int>(blockRows)));
     return true;
 }
 
-void Elevation::setInterpolation(int mode)
-{
+void Elevation::setInterpolation(int mode) {
     if (mode < None || mode > Bicubic) return;
     const Interpolation previous = interpolation;
     interpolation = static_cast<Interpolation>(mode);

@@ -12,7 +12,7 @@ class DemBuffer;
 class GTColorGradient;
 
 class Elevation : public GTObservable {
-public:
+  public:
     // Sampling modes; the values are stored in the settings.
     enum Interpolation { None = 0, Bilinear = 1, Bilinear2 = 2, Bicubic = 3 };
 
@@ -21,8 +21,8 @@ public:
         GTRectangle area;  // x west, y north, width eastward, height southward (degrees)
         int columns = 0;
         int rows = 0;
-        double gridx = 0.0;  // degrees of longitude between two columns
-        double gridy = 0.0;  // degrees of latitude between two rows
+        double gridx = 0.0;    // degrees of longitude between two columns
+        double gridy = 0.0;    // degrees of latitude between two rows
         std::string filename;  // full path of the data file
         int nodata = 0;
         bool topbottom = false;
@@ -64,7 +64,7 @@ public:
     // Releases every loaded block; for tests and tools that reuse the instance.
     void clearBuffers();
 
-private:
+  private:
     Elevation();
 
     static Elevation elev;

@@ -19,8 +19,7 @@ constexpr int FLAT_SHADE = 127;
 constexpr int SHADE_METRES_PER_STEP = 8;
 constexpr int BYTES_PER_PIXEL = 3;
 
-int imageSkip(int columns)
-{
+int imageSkip(int columns) {
     const float quotient =
         static_cast<float>(columns) / (std::log10(static_cast<float>(columns)) * IMAGE_WIDTH_PER_DECADE);
     // One column has log10 = 0: the quotient is infinite and the image keeps every sample.
@@ -28,16 +27,12 @@ int imageSkip(int columns)
     return static_cast<int>(quotient);
 }
 
-int roundedUpQuotient(int value, int divisor)
-{
-    return value / divisor + (value % divisor != 0 ? 1 : 0);
-}
+int roundedUpQuotient(int value, int divisor) { return value / divisor + (value % divisor != 0 ? 1 : 0); }
 
 }  // namespace
 
 void Elevation::makeImage(int position, int& width, int& height, unsigned char*& pixels,
-                          const GTColorGradient* gradient) const
-{
+                          const GTColorGradient* gradient) const {
     const DemHeader* hdr = getHeader(position);
     if (!hdr) throw IOException("Could not open dem file ()");
     const int columns = hdr->columns;
@@ -49,8 +44,7 @@ void Elevation::makeImage(int position, int& width, int& height, unsigned char*&
     std::cerr << "Image for DEM " << columns << "x" << rows << " skip:" << skip << std::endl;
     std::cerr << "Image dimensions " << width << "x" << height << std::endl;
 
-    const std::size_t pixelBytes =
-        static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * BYTES_PER_PIXEL;
+    const std::size_t pixelBytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * BYTES_PER_PIXEL;
     pixels = static_cast<unsigned char*>(std::malloc(pixelBytes));
     if (!pixels) throw IOException("Could not allocate the image of dem file (" + hdr->filename + ")");
     // Parts of the image a short file never reaches stay black.
@@ -112,8 +106,7 @@ void Elevation::makeImage(int position, int& width, int& height, unsigned char*&
                     b = color.getBlue();
                 }
                 int shade = FLAT_SHADE;
-                if (prev != hdr->nodata)
-                    shade = std::clamp(FLAT_SHADE + (v - prev) / SHADE_METRES_PER_STEP, 0, 255);
+                if (prev != hdr->nodata) shade = std::clamp(FLAT_SHADE + (v - prev) / SHADE_METRES_PER_STEP, 0, 255);
                 out[0] = static_cast<unsigned char>(static_cast<int>(r * shade));
                 out[1] = static_cast<unsigned char>(static_cast<int>(g * shade));
                 out[2] = static_cast<unsigned char>(static_cast<int>(b * shade));

@@ -2,13 +2,11 @@
 
 #include "Toolkit/Exceptions.h"
 
-
 namespace {
 const char* const SUPPORT_DIR_OPTION = "--support-dir";
 }  // namespace
 
-std::string takeSupportDirOption(int& argc, char** argv)
-{
+std::string takeSupportDirOption(int& argc, char** argv) {
     const std::string option = SUPPORT_DIR_OPTION;
     const std::string withValue = option + "=";
     std::string dir;

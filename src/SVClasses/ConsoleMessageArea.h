@@ -5,12 +5,12 @@
 #include "SVClasses/SVMessageArea.h"
 
 class ConsoleMessageArea : public SVMessageArea {
-public:
+  public:
     void displayMessage(const std::string& text, float duration) override;
     void displayPopup(const std::string& text) override;
     void resetPopup() override { popupShown = false; }
     bool isPopupDisplayed() override { return popupShown; }
 
-private:
+  private:
     bool popupShown = false;
 };

@@ -5,14 +5,13 @@
 #include "SVClasses/UIProvider.h"
 
 class ConsoleUIProvider : public UIProvider {
-public:
+  public:
     void runAlertDialog(const std::string& title, const std::string& message) const override;
     bool runYesNoDialog(const std::string& title, const std::string& message) const override;
     int displaySaveDialog(std::string& dir, std::string& file, unsigned count, unsigned selected,
                           const std::string* types, const std::string* names,
                           const std::string* comments) const override;
-    bool displayOpenDialog(std::string& dir, std::string& file,
-                           const std::vector<std::string>& types) const override;
+    bool displayOpenDialog(std::string& dir, std::string& file, const std::vector<std::string>& types) const override;
     bool displayOpenDialog(std::string& path, bool chooseFiles, bool chooseDirectories) const override;
     ReallyExitReturn displayExitWithUnsavedDialog() const override;
     ReallyExitReturn displayCloseWithUnsavedDialog() const override;

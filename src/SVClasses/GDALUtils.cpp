@@ -15,16 +15,14 @@ struct TransformationDeleter {
 };
 using TransformationPtr = std::unique_ptr<OGRCoordinateTransformation, TransformationDeleter>;
 
-void readGeoTransform(GDALDataset* dataset, double transform[6])
-{
+void readGeoTransform(GDALDataset* dataset, double transform[6]) {
     if (!dataset || dataset->GetGeoTransform(transform) != CE_None)
         throw std::runtime_error("Could not get geographic transformation");
 }
 
 }  // namespace
 
-OGRCoordinateTransformation* createWGS84Transformation(const char* projection, bool fromWGS84)
-{
+OGRCoordinateTransformation* createWGS84Transformation(const char* projection, bool fromWGS84) {
     if (!projection || !*projection) return nullptr;
     OGRSpatialReference datasetRef;
     if (datasetRef.importFromWkt(projection) != OGRERR_NONE) return nullptr;
@@ -37,8 +35,7 @@ OGRCoordinateTransformation* createWGS84Transformation(const char* projection, b
                      : OGRCreateCoordinateTransformation(&datasetRef, &wgs84);
 }
 
-void latLon2Image(const double transform[6], OGRCoordinateTransformation* toDataset, double& x, double& y)
-{
+void latLon2Image(const double transform[6], OGRCoordinateTransformation* toDataset, double& x, double& y) {
     if (toDataset && !toDataset->Transform(1, &x, &y)) {
         x = y = std::numeric_limits<double>::quiet_NaN();
         return;
@@ -55,8 +52,7 @@ void latLon2Image(const double transform[6], OGRCoordinateTransformation* toData
     y = line;
 }
 
-void image2LatLon(const double transform[6], OGRCoordinateTransformation* toWGS84, double& x, double& y)
-{
+void image2LatLon(const double transform[6], OGRCoordinateTransformation* toWGS84, double& x, double& y) {
     double geoX = 0.0;
     double geoY = 0.0;
     GDALApplyGeoTransform(const_cast<double*>(transform), x, y, &geoX, &geoY);
@@ -65,16 +61,14 @@ void image2LatLon(const double transform[6], OGRCoordinateTransformation* toWGS8
     if (toWGS84 && !toWGS84->Transform(1, &x, &y)) x = y = std::numeric_limits<double>::quiet_NaN();
 }
 
-void latLon2Image(GDALDataset* dataset, double& x, double& y)
-{
+void latLon2Image(GDALDataset* dataset, double& x, double& y) {
     double transform[6];
     readGeoTransform(dataset, transform);
     TransformationPtr toDataset(createWGS84Transformation(dataset->GetProjectionRef(), true));
     latLon2Image(transform, toDataset.get(), x, y);
 }
 
-void image2LatLon(GDALDataset* dataset, double& x, double& y)
-{
+void image2LatLon(GDALDataset* dataset, double& x, double& y) {
     double transform[6];
     readGeoTransform(dataset, transform);
     TransformationPtr toWGS84(createWGS84Transformation(dataset->GetProjectionRef(), false));

@@ -26,13 +26,12 @@ constexpr const char* NETWORK_DRIVERS =
 // Drivers whose files name other datasets or files to read (descriptions, labels, tile
 // indexes). A file the program was given directly is never opened by them; side files are
 // opened by the VRT driver only after checkSideFile.
-const std::set<std::string>& referencingDrivers()
-{
-    static const std::set<std::string> names = {"VRT",   "DERIVED", "GTI",   "MRF",   "KMLSUPEROVERLAY",
-                                                "ISIS2", "ISIS3",   "PDS",   "PDS4",  "VICAR",
-                                                "WMS",   "WMTS",    "HTTP",  "DAAS",  "EEDAI",
-                                                "PLMOSAIC", "OGCAPI", "STACTA", "STACIT", "NGW",
-                                                "ESRIC", "WCS",     "PostGISRaster"};
+const std::set<std::string>& referencingDrivers() {
+    static const std::set<std::string> names = {"VRT",      "DERIVED", "GTI",          "MRF",    "KMLSUPEROVERLAY",
+                                                "ISIS2",    "ISIS3",   "PDS",          "PDS4",   "VICAR",
+                                                "WMS",      "WMTS",    "HTTP",         "DAAS",   "EEDAI",
+                                                "PLMOSAIC", "OGCAPI",  "STACTA",       "STACIT", "NGW",
+                                                "ESRIC",    "WCS",     "PostGISRaster"};
     return names;
 }
 
@@ -43,30 +42,24 @@ constexpr std::uintmax_t MAX_SIDE_FILE_BYTES = 16u << 20;
 // (/vsicurl/, /vsis3/, ...) open nothing.
 constexpr const char* NO_NETWORK_FILE = "/nonexistent/skyvell-network-access-disabled";
 
-std::string lower(std::string text)
-{
+std::string lower(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
 }
 
-bool hasVrtExtension(const std::string& path)
-{
-    return lower(fs::path(path).extension().string()) == ".vrt";
-}
+bool hasVrtExtension(const std::string& path) { return lower(fs::path(path).extension().string()) == ".vrt"; }
 
 struct XmlTreeCloser {
     void operator()(CPLXMLNode* node) const { CPLDestroyXMLNode(node); }
 };
 
-bool sameFolder(const fs::path& a, const fs::path& b)
-{
+bool sameFolder(const fs::path& a, const fs::path& b) {
     std::error_code error;
     return fs::equivalent(a, b, error) && !error;
 }
 
 // Checks one <SourceFilename> of the side file at vrtPath.
-bool checkSource(const CPLXMLNode* node, const fs::path& vrtPath, std::string& reason)
-{
+bool checkSource(const CPLXMLNode* node, const fs::path& vrtPath, std::string& reason) {
     const char* text = CPLGetXMLValue(node, nullptr, "");
     const std::string name = text ? text : "";
     const bool relative = CPLTestBool(CPLGetXMLValue(node, "relativeToVRT", "0"));
@@ -110,8 +103,7 @@ bool checkSource(const CPLXMLNode* node, const fs::path& vrtPath, std::string& r
     return true;
 }
 
-bool checkNode(const CPLXMLNode* node, const fs::path& vrtPath, std::string& reason)
-{
+bool checkNode(const CPLXMLNode* node, const fs::path& vrtPath, std::string& reason) {
     for (; node; node = node->psNext) {
         if (node->eType != CXT_Element) continue;
         // GDAL matches element names without regard to case; so does this check.
@@ -139,8 +131,7 @@ bool checkNode(const CPLXMLNode* node, const fs::path& vrtPath, std::string& rea
     return true;
 }
 
-std::vector<std::string> allowedImageDrivers()
-{
+std::vector<std::string> allowedImageDrivers() {
     std::vector<std::string> names;
     GDALDriverManager* manager = GetGDALDriverManager();
     for (int i = 0; i < manager->GetDriverCount(); ++i) {
@@ -152,8 +143,7 @@ std::vector<std::string> allowedImageDrivers()
     return names;
 }
 
-GDALDatasetPtr openWithDrivers(const std::string& path, const std::vector<std::string>& drivers)
-{
+GDALDatasetPtr openWithDrivers(const std::string& path, const std::vector<std::string>& drivers) {
     std::vector<const char*> list;
     for (const std::string& name : drivers) list.push_back(name.c_str());
     list.push_back(nullptr);
@@ -163,13 +153,11 @@ GDALDatasetPtr openWithDrivers(const std::string& path, const std::vector<std::s
 
 }  // namespace
 
-void GDALDatasetCloser::operator()(GDALDataset* dataset) const
-{
+void GDALDatasetCloser::operator()(GDALDataset* dataset) const {
     if (dataset) GDALClose(GDALDataset::ToHandle(dataset));
 }
 
-void GdalSetup::registerDrivers()
-{
+void GdalSetup::registerDrivers() {
     static std::once_flag once;
     std::call_once(once, [] {
         CPLSetConfigOption("GDAL_VRT_ENABLE_PYTHON", "NO");
@@ -187,23 +175,20 @@ void GdalSetup::registerDrivers()
     });
 }
 
-bool GdalSetup::isDriverAllowedForImages(const std::string& driverName)
-{
+bool GdalSetup::isDriverAllowedForImages(const std::string& driverName) {
     for (const std::string& denied : referencingDrivers())
         if (lower(denied) == lower(driverName)) return false;
     return true;
 }
 
-bool GdalSetup::hasSaneSize(const GDALDataset& dataset)
-{
+bool GdalSetup::hasSaneSize(const GDALDataset& dataset) {
     const long long width = const_cast<GDALDataset&>(dataset).GetRasterXSize();
     const long long height = const_cast<GDALDataset&>(dataset).GetRasterYSize();
     return width >= 1 && height >= 1 && width <= MAX_RASTER_SIDE && height <= MAX_RASTER_SIDE &&
            width * height <= MAX_RASTER_PIXELS;
 }
 
-bool GdalSetup::checkSideFile(const std::string& path, std::string& reason)
-{
+bool GdalSetup::checkSideFile(const std::string& path, std::string& reason) {
     registerDrivers();
     std::error_code error;
     const std::uintmax_t size = fs::file_size(path, error);
@@ -247,8 +232,7 @@ bool GdalSetup::checkSideFile(const std::string& path, std::string& reason)
     return checkNode(root->psChild, fs::path(path), reason);
 }
 
-GDALDatasetPtr GdalSetup::openRaster(const std::string& path)
-{
+GDALDatasetPtr GdalSetup::openRaster(const std::string& path) {
     // Opening before start-up (tools, tests) still gets the safety settings.
     registerDrivers();
     GDALDatasetPtr dataset;

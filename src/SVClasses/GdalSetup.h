@@ -15,7 +15,7 @@ struct GDALDatasetCloser {
 using GDALDatasetPtr = std::unique_ptr<GDALDataset, GDALDatasetCloser>;
 
 class GdalSetup {
-public:
+  public:
     // Largest raster side and pixel count a map may declare.
     static constexpr long long MAX_RASTER_SIDE = 1LL << 20;
     static constexpr long long MAX_RASTER_PIXELS = 1LL << 31;
@@ -24,8 +24,8 @@ public:
     // Safe to call more than once.
     static void registerDrivers();
 
-    // Opens a raster for reading (registering the drivers first if start-up has not). A ".vrt" file (any case) must pass checkSideFile and is
-    // opened by the VRT driver only; any other file is opened by the registered drivers
+    // Opens a raster for reading (registering the drivers first if start-up has not). A ".vrt" file (any case) must
+    // pass checkSideFile and is opened by the VRT driver only; any other file is opened by the registered drivers
     // except those that read other datasets (VRT and the like). The size must pass
     // hasSaneSize. Null when GDAL cannot open the file or it is refused; a refusal writes
     // one line with the reason to the error stream.

@@ -2,11 +2,6 @@
 
 #include <iostream>
 
-Map::Map(GDALDatasetPtr dataset, const std::string& name) : gdalDataset(std::move(dataset)), fileName(name)
-{
-}
+Map::Map(GDALDatasetPtr dataset, const std::string& name) : gdalDataset(std::move(dataset)), fileName(name) {}
 
-Map::~Map()
-{
-    std::cerr << "Deleting map " << fileName << std::endl;
-}
+Map::~Map() { std::cerr << "Deleting map " << fileName << std::endl; }

@@ -9,7 +9,7 @@
 class GDALDataset;
 
 class Map {
-public:
+  public:
     // Takes ownership of the dataset.
     Map(GDALDatasetPtr dataset, const std::string& fileName);
     // Writes "Deleting map " + fileName to the error stream and closes the dataset.
@@ -21,7 +21,7 @@ public:
     // Relative to the Maps folder, "/" between folder levels (e.g. Alps/summit.tif.vrt).
     const std::string& getFileName() const { return fileName; }
 
-private:
+  private:
     GDALDatasetPtr gdalDataset;
     std::string fileName;
 };

@@ -16,63 +16,47 @@ namespace {
 
 constexpr const char* SIDE_FILE_EXTENSION = ".vrt";
 
-std::string lower(std::string text)
-{
+std::string lower(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
 }
 
-std::string extensionOf(const std::string& name)
-{
+std::string extensionOf(const std::string& name) {
     const std::size_t dot = name.rfind('.');
     return dot == std::string::npos ? std::string() : lower(name.substr(dot));
 }
 
-std::string join(const std::string& rel, const std::string& name)
-{
-    return rel.empty() ? name : rel + "/" + name;
-}
+std::string join(const std::string& rel, const std::string& name) { return rel.empty() ? name : rel + "/" + name; }
 
-bool lessIgnoringCase(const std::shared_ptr<Map>& a, const std::shared_ptr<Map>& b)
-{
+bool lessIgnoringCase(const std::shared_ptr<Map>& a, const std::shared_ptr<Map>& b) {
     return lower(a->getFileName()) < lower(b->getFileName());
 }
 
 }  // namespace
 
-MapManager::MapManager(const std::string& dir) : mapsDir(dir)
-{
-    readDir();
-}
+MapManager::MapManager(const std::string& dir) : mapsDir(dir) { readDir(); }
 
 MapManager::~MapManager() = default;
 
-std::shared_ptr<Map> MapManager::getMap(int index) const
-{
+std::shared_ptr<Map> MapManager::getMap(int index) const {
     if (index < 0 || index >= getCount()) return nullptr;
     return maps[static_cast<std::size_t>(index)];
 }
 
-std::shared_ptr<Map> MapManager::getMap(const std::string& name) const
-{
+std::shared_ptr<Map> MapManager::getMap(const std::string& name) const {
     for (const auto& map : maps)
         if (map->getFileName() == name) return map;
     return nullptr;
 }
 
-void MapManager::reloadDir()
-{
+void MapManager::reloadDir() {
     readDir();
     notifyObservers("");
 }
 
-void MapManager::sortMaps()
-{
-    std::stable_sort(maps.begin(), maps.end(), lessIgnoringCase);
-}
+void MapManager::sortMaps() { std::stable_sort(maps.begin(), maps.end(), lessIgnoringCase); }
 
-void MapManager::readDir()
-{
+void MapManager::readDir() {
     maps.clear();
     std::set<std::string> known;
     std::set<std::pair<unsigned long long, unsigned long long>> visited;
@@ -81,8 +65,7 @@ void MapManager::readDir()
 }
 
 void MapManager::listDirectory(std::set<std::string>& known, const std::string& root, const std::string& rel,
-                               std::set<std::pair<unsigned long long, unsigned long long>>& visited)
-{
+                               std::set<std::pair<unsigned long long, unsigned long long>>& visited) {
     const std::string folder = rel.empty() ? root : root + "/" + rel;
     struct stat info;
     // A folder reached twice (through a link to one of its parents) is read once.
@@ -124,8 +107,7 @@ void MapManager::listDirectory(std::set<std::string>& known, const std::string& 
             continue;
         }
         const std::string extension = extensionOf(entry.name);
-        if (extension == ".ovr" || extension == ".wld" || extension == SIDE_FILE_EXTENSION ||
-            entry.name[0] == '.')
+        if (extension == ".ovr" || extension == ".wld" || extension == SIDE_FILE_EXTENSION || entry.name[0] == '.')
             continue;
         const std::string sideFile = join(rel, entry.name + SIDE_FILE_EXTENSION);
         if (known.count(sideFile)) continue;
@@ -144,8 +126,7 @@ void MapManager::listDirectory(std::set<std::string>& known, const std::string& 
     }
 }
 
-bool MapManager::createVRTForFile(const std::string& path)
-{
+bool MapManager::createVRTForFile(const std::string& path) {
     GDALDriver* vrtDriver = GetGDALDriverManager()->GetDriverByName("VRT");
     if (!vrtDriver) {
         std::cerr << "Could not get VRT driver" << std::endl;
@@ -177,8 +158,7 @@ bool MapManager::createVRTForFile(const std::string& path)
     return true;
 }
 
-std::string MapManager::relativePath(const std::string& path) const
-{
+std::string MapManager::relativePath(const std::string& path) const {
     const fs::path given(path);
     if (given.is_relative()) return path;
     std::vector<std::string> collected;
@@ -197,8 +177,7 @@ std::string MapManager::relativePath(const std::string& path) const
     }
 }
 
-std::shared_ptr<Map> MapManager::addMapForFile(const std::string& path)
-{
+std::shared_ptr<Map> MapManager::addMapForFile(const std::string& path) {
     const std::string rel = relativePath(path);
     if (rel.empty()) throw Exception("Map not found in Maps directory.");
     GDALDatasetPtr dataset = GdalSetup::openRaster(mapsDir + "/" + rel);
@@ -210,8 +189,7 @@ std::shared_ptr<Map> MapManager::addMapForFile(const std::string& path)
     return map;
 }
 
-std::shared_ptr<Map> MapManager::addMapForPreviousFile(const std::string& path)
-{
+std::shared_ptr<Map> MapManager::addMapForPreviousFile(const std::string& path) {
     const std::string rel = relativePath(path);
     if (!rel.empty()) {
         auto it = std::find_if(maps.begin(), maps.end(),

@@ -11,7 +11,7 @@
 #include <vector>
 
 class MapManager : public GTObservable {
-public:
+  public:
     // Stores the folder and reads it (no notification).
     explicit MapManager(const std::string& mapsDir);
     ~MapManager() override;
@@ -37,7 +37,7 @@ public:
     // unchanged; empty when an absolute path lies outside the folder.
     std::string relativePath(const std::string& path) const;
 
-private:
+  private:
     void readDir();
     void listDirectory(std::set<std::string>& known, const std::string& root, const std::string& rel,
                        std::set<std::pair<unsigned long long, unsigned long long>>& visited);

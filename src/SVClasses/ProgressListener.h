@@ -14,7 +14,7 @@ enum ProgressIndication {
 };
 
 class ProgressListener {
-public:
+  public:
     ProgressListener() = default;
     ProgressListener(const ProgressListener&) = delete;
     ProgressListener& operator=(const ProgressListener&) = delete;
@@ -36,6 +36,6 @@ public:
     // Called by a worker that found the request and stopped: clears it.
     void taskAborted();
 
-protected:
+  protected:
     std::atomic<bool> shouldAbort{false};
 };

@@ -5,7 +5,7 @@
 #include <string>
 
 class SVMessageArea {
-public:
+  public:
     virtual ~SVMessageArea() = default;
     // Shows `text` in the one-line message field (`duration` in seconds; the desktop ignores it).
     virtual void displayMessage(const std::string& text, float duration) = 0;

@@ -29,8 +29,8 @@ const char* const kPositionFormatterKey = "PositionFormatter";
 
 }  // namespace
 
-const GTLinearUnit* const SVUnits::speeds[] = {&kKnots, &kKilometersPerHour, &kMilesPerHour, &kFeetPerMinute,
-                                               &kMetersPerSecond, nullptr};
+const GTLinearUnit* const SVUnits::speeds[] = {&kKnots,         &kKilometersPerHour, &kMilesPerHour,
+                                               &kFeetPerMinute, &kMetersPerSecond,   nullptr};
 const GTLinearUnit* const SVUnits::distances[] = {&kNauticMiles, &kFeet, &kMeters, &kKilometers, &kMiles, nullptr};
 
 SVUnits::SVUnits(GTProperties& props)

@@ -7,7 +7,7 @@
 #include "Toolkit/GTUnits.h"
 
 class SVUnits : public GTSettings {
-public:
+  public:
     // The units the user picks from, each list ending with a null pointer. Distance and
     // altitude come from distances, speed and vertical speed from speeds.
     static const GTLinearUnit* const speeds[];
@@ -38,7 +38,7 @@ public:
     void setVerticalSpeedUnit(const GTLinearUnit& unit);
     void setPositionFormater(const GTPositionFormater& formater);
 
-private:
+  private:
     void registerUnit(const char* key, GTLinearUnit& member, const GTLinearUnit& def);
 
     static SVUnits* sharedInstance;

@@ -1,10 +1,10 @@
 #include "SVClasses/SVViewManager.h"
 
 #include "Document/SVDocument.h"
+#include "SVClasses/Map.h"
 #include "SVClasses/ViewManagerDocumentScene.h"
 #include "Toolkit/Exceptions.h"
 #include "Waypoint/Waypoint.h"
-#include "SVClasses/Map.h"
 #include "World/Terrain.h"
 #include "World/Texture.h"
 #include "World/World3D.h"
@@ -45,8 +45,7 @@ GTRectangle zeroRectangle() {
 SVViewManager::SVViewManager(GTProperties& properties) : GTSettings(properties) {
     bbox = zeroRectangle();
     area = zeroRectangle();
-    if (!sharedInstance)
-        sharedInstance = this;
+    if (!sharedInstance) sharedInstance = this;
 
     zScale = 5.0f;
     addSetting("VerticalScale", &zScaleSetting);
@@ -62,8 +61,7 @@ SVViewManager::SVViewManager(GTProperties& properties) : GTSettings(properties) 
 
     // Template attributes, read straight from the settings file.
     trackRenderTempl.setSelectedColor(colorFromText(properties.getString("TrackSelectedColor", "{1,0,0}")));
-    trackRenderTempl.setNotSelectedColor(
-        colorFromText(properties.getString("TrackNotSelectedColor", "{0.8,0,0}")));
+    trackRenderTempl.setNotSelectedColor(colorFromText(properties.getString("TrackNotSelectedColor", "{0.8,0,0}")));
     trackRenderTempl.setPointColor(colorFromText(properties.getString("TrackSelectionPointColor", "{1,.4,.4}")));
     trackRenderTempl.setSelectedWidth(static_cast<float>(properties.getDouble("TrackSelectedWidth", 1)));
     trackRenderTempl.setNotSelectedWidth(static_cast<float>(properties.getDouble("TrackNotSelectedWidth", 1)));
@@ -107,22 +105,16 @@ SVViewManager::SVViewManager(GTProperties& properties) : GTSettings(properties) 
 }
 
 SVViewManager::~SVViewManager() {
-    if (terrain)
-        terrain->setMap(nullptr);
-    if (documentScene && SVDocument::getScene() == documentScene.get())
-        SVDocument::setScene(nullptr);
+    if (terrain) terrain->setMap(nullptr);
+    if (documentScene && SVDocument::getScene() == documentScene.get()) SVDocument::setScene(nullptr);
     delete texture;
-    if (world3D && terrain)
-        world3D->remove(terrain);
+    if (world3D && terrain) world3D->remove(terrain);
     delete terrain;
     delete world3D;
-    if (sharedInstance == this)
-        sharedInstance = nullptr;
+    if (sharedInstance == this) sharedInstance = nullptr;
 }
 
-SVViewManager* SVViewManager::shared() {
-    return sharedInstance;
-}
+SVViewManager* SVViewManager::shared() { return sharedInstance; }
 
 // ---- objects -----------------------------------------------------------------
 
@@ -136,8 +128,7 @@ void SVViewManager::addObject(WorldObject* obj) {
 
 void SVViewManager::removeObject(WorldObject* obj) {
     auto it = std::find(objects.begin(), objects.end(), obj);
-    if (it == objects.end())
-        throw IllegalArgumentException("Object to remove was never added to the view");
+    if (it == objects.end()) throw IllegalArgumentException("Object to remove was never added to the view");
     objects.erase(it);
     world3D->remove(obj);
     auto sel = std::find(selection.begin(), selection.end(), obj);
@@ -148,10 +139,8 @@ void SVViewManager::removeObject(WorldObject* obj) {
         linkedObj = nullptr;
         notifyObservers(SELECTION_CHANGED);
     }
-    if (mouseDownResult.object == obj)
-        mouseDownResult = SelectionResult();
-    if (lastResult.object == obj)
-        lastResult = SelectionResult();
+    if (mouseDownResult.object == obj) mouseDownResult = SelectionResult();
+    if (lastResult.object == obj) lastResult = SelectionResult();
     updateBoundingBox();
     world3D->refresh();
 }
@@ -162,8 +151,7 @@ void SVViewManager::updateBoundingBox() {
     GTRectangle newBox = zeroRectangle();
     if (!objects.empty()) {
         newBox = GTRectangle(objects.front()->getBoundingBox());
-        for (WorldObject* obj : objects)
-            newBox.merge(GTRectangle(obj->getBoundingBox()));
+        for (WorldObject* obj : objects) newBox.merge(GTRectangle(obj->getBoundingBox()));
     }
     if (!projectionInitialized && allNumbers(newBox)) {
         projectionInitialized = true;
@@ -173,8 +161,7 @@ void SVViewManager::updateBoundingBox() {
     }
     if (!objects.empty()) {
         // Objects without any position (an empty document) give no area to show.
-        if (!allNumbers(newBox) || sameRectangle(newBox, bbox))
-            return;
+        if (!allNumbers(newBox) || sameRectangle(newBox, bbox)) return;
         bbox = newBox;
         updateTerrainArea();
     } else {
@@ -183,8 +170,7 @@ void SVViewManager::updateBoundingBox() {
 }
 
 void SVViewManager::updateTerrainArea() {
-    if (!areaAutosize)
-        return;
+    if (!areaAutosize) return;
     area = bbox;
     if (area.width == 0) {
         area.width = POINT_AREA_SIZE;
@@ -272,15 +258,13 @@ void SVViewManager::setAllTracksAttributes(const TrackRender& t) {
 
 void SVViewManager::applyDefaultTrackAttributes() {
     for (WorldObject* obj : objects)
-        if (auto* tr = dynamic_cast<TrackRender*>(obj))
-            tr->setAttributesFrom(trackRenderTempl);
+        if (auto* tr = dynamic_cast<TrackRender*>(obj)) tr->setAttributesFrom(trackRenderTempl);
     world3D->refresh();
 }
 
 void SVViewManager::applyDefaultWaypointAttributes() {
     for (WorldObject* obj : objects)
-        if (auto* wr = dynamic_cast<WaypointsRender*>(obj))
-            wr->setAttributesFrom(wptRenderTempl);
+        if (auto* wr = dynamic_cast<WaypointsRender*>(obj)) wr->setAttributesFrom(wptRenderTempl);
     world3D->refresh();
 }
 
@@ -292,8 +276,7 @@ void SVViewManager::setMap(const std::shared_ptr<Map>& aMap, bool modulate, bool
     terrain->setMap(nullptr);
     delete texture;
     texture = nullptr;
-    if (map)
-        texture = new Texture(map->getDataset(), modulate ? Texture::Modulate : Texture::Decal, divideBy2);
+    if (map) texture = new Texture(map->getDataset(), modulate ? Texture::Modulate : Texture::Decal, divideBy2);
     terrain->setMap(texture);
     int w = 0;
     int h = 0;
@@ -311,8 +294,7 @@ void SVViewManager::setModulateMap(bool modulate) {
 // ---- selection and links -----------------------------------------------------------
 
 void SVViewManager::deselectAll() {
-    for (WorldObject* obj : selection)
-        obj->setSelected(false);
+    for (WorldObject* obj : selection) obj->setSelected(false);
     selection.clear();
 }
 
@@ -350,9 +332,7 @@ void SVViewManager::objectsLinked(const SelectionResult& item1, const SelectionR
     linkTo(item1, item2);
 }
 
-void SVViewManager::objectUnlinked() {
-    unlink();
-}
+void SVViewManager::objectUnlinked() { unlink(); }
 
 void SVViewManager::linkTo(const SelectionResult& from, const SelectionResult& to) {
     world3D->drawLine(from.position, to.position);
@@ -378,8 +358,7 @@ bool SVViewManager::mouseAction(MouseAction action, int x, int y) {
         mouseDownResult = world3D->select(x, y);
         mouseDownX = x;
         mouseDownY = y;
-        if (mouseDownResult.getCount() == 0)
-            return false;
+        if (mouseDownResult.getCount() == 0) return false;
         objectSelected(mouseDownResult);
         unlink();
         return true;
@@ -394,33 +373,28 @@ bool SVViewManager::mouseAction(MouseAction action, int x, int y) {
         lastResult = world3D->select(x, y);
         if (mouseDownResult.getCount() != 0 && lastResult.getCount() != 0) {
             // A release where the press was keeps the link the drag left.
-            if (x == mouseDownX || y == mouseDownY)
-                return true;
+            if (x == mouseDownX || y == mouseDownY) return true;
             linkTo(mouseDownResult, lastResult);
             return true;
         }
-        if (lastResult.getCount() == 0)
-            unlink();
+        if (lastResult.getCount() == 0) unlink();
         return lastResult.getCount() != 0;
     case MouseDoubleClick: {
         GTCoordinates pos = world3D->getCoordinates(x, y);
         SVDocument* doc = getSelectedDocument();
         if (pos.posValid() && doc) {
-            auto* wpt = new WaypointImpl("Untitled", GTCoordinates(pos.getLat(), pos.getLon(),
-                                                                   std::round(pos.getAlt())));
+            auto* wpt =
+                new WaypointImpl("Untitled", GTCoordinates(pos.getLat(), pos.getLon(), std::round(pos.getAlt())));
             wpt->setTime(0);
             doc->addWaypoint(wpt, true);
         }
         return lastResult.getCount() != 0;
     }
-    case MouseMoved:
-        return lastResult.getCount() != 0;
+    case MouseMoved: return lastResult.getCount() != 0;
     }
     return false;
 }
 
-bool SVViewManager::keyAction(Key) {
-    return false;
-}
+bool SVViewManager::keyAction(Key) { return false; }
 
 void SVViewManager::update(GTObservable*, const char*) {}

@@ -29,7 +29,7 @@ class World3D;
 class WorldObject;
 
 class SVViewManager : public GTSettings, public GTObserver {
-public:
+  public:
     static constexpr const char* SELECTION_CHANGED = "SELECTION_CHANGED";
     static constexpr const char* AREA_CHANGED = "AREA_CHANGED";
     static constexpr const char* LINK_CHANGED = "LINK_CHANGED";
@@ -102,7 +102,7 @@ public:
 
     void update(GTObservable* subject, const char* message) override;
 
-private:
+  private:
     void displaySettingChanged();
     void deselectAll();
     void linkTo(const SelectionResult& from, const SelectionResult& to);

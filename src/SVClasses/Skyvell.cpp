@@ -41,29 +41,25 @@ const int PROGRESS_MAX = 100;
 
 // Reports the fraction `share` of [from, to]: computed in double and truncated, so
 // 90 x 0.7 (just below 63) reports 62.
-void report(ProgressListener* listener, float from, float to, double share, const char* text)
-{
+void report(ProgressListener* listener, float from, float to, double share, const char* text) {
     if (!listener) return;
     const double position = from + (static_cast<double>(to) - from) * share;
     listener->setPosition(static_cast<int>(position), PROGRESS_MAX, text);
 }
 
 // The home folder from the user database, not from $HOME.
-std::string homeFolder()
-{
+std::string homeFolder() {
     const passwd* entry = ::getpwuid(::getuid());
     if (!entry || !entry->pw_dir || !*entry->pw_dir) throw Exception("Could not get home directory");
     return entry->pw_dir;
 }
 
-std::string asFolder(std::string path)
-{
+std::string asFolder(std::string path) {
     if (path.empty() || path.back() != '/') path += '/';
     return path;
 }
 
-ConsoleMessageArea& consoleMessageArea()
-{
+ConsoleMessageArea& consoleMessageArea() {
     static ConsoleMessageArea area;
     return area;
 }
@@ -71,16 +67,14 @@ ConsoleMessageArea& consoleMessageArea()
 }  // namespace
 
 Skyvell::Skyvell() = default;
-Skyvell::~Skyvell()
-{
+Skyvell::~Skyvell() {
     // The program's own instance keeps its view manager until the process ends: the
     // scene inside it talks to other static objects that may already be gone.
     if (this != &svk) delete viewMger;
     if (units == ownedUnits.get()) units = nullptr;
 }
 
-void Skyvell::init(ProgressListener* listener, float from, float to)
-{
+void Skyvell::init(ProgressListener* listener, float from, float to) {
     observable = std::make_unique<GTObservable>();
 
     std::string base;
@@ -129,19 +123,16 @@ void Skyvell::init(ProgressListener* listener, float from, float to)
 // Every raster driver but the network ones, with GDAL kept inside the files it is given.
 void Skyvell::registerRasterDrivers() { GdalSetup::registerDrivers(); }
 
-void Skyvell::createMapLibrary(const std::string& mapsPath)
-{
+void Skyvell::createMapLibrary(const std::string& mapsPath) {
     ownedMaps = std::make_unique<MapManager>(mapsPath);
     maps = ownedMaps.get();
 }
 
-void Skyvell::loadWaypoints()
-{
+void Skyvell::loadWaypoints() {
     // No waypoint file is read at start-up.
 }
 
-void Skyvell::scanDEMs()
-{
+void Skyvell::scanDEMs() {
     try {
         scanDEMFolder();
     } catch (const IOException& e) {
@@ -152,13 +143,9 @@ void Skyvell::scanDEMs()
     }
 }
 
-void Skyvell::scanDEMFolder()
-{
-    Elevation::shared().scanDir(demsPath);
-}
+void Skyvell::scanDEMFolder() { Elevation::shared().scanDir(demsPath); }
 
-void Skyvell::createControllers()
-{
+void Skyvell::createControllers() {
     // A second init replaces the units of the first one.
     if (units == ownedUnits.get()) units = nullptr;
     ownedUnits = std::make_unique<SVUnits>(prefs);
@@ -170,16 +157,14 @@ void Skyvell::createControllers()
     viewMger = new SVViewManager(prefs);
 }
 
-bool Skyvell::quit()
-{
+bool Skyvell::quit() {
     prefs.set("SVVersion", version);
     writeDisplayDefaults();
     prefs.save(false);
     return true;
 }
 
-void Skyvell::writeDisplayDefaults()
-{
+void Skyvell::writeDisplayDefaults() {
     prefs.set("ElevationInterpolation", static_cast<int>(Elevation::shared().getInterpolation()));
     if (!viewMger) return;
     const TrackRender& track = viewMger->getAllTracksAttributes();
@@ -198,27 +183,21 @@ void Skyvell::writeDisplayDefaults()
     prefs.set("WaypointColor", GTColor(rgb[0], rgb[1], rgb[2]).toString());
 }
 
-SVViewManager& Skyvell::getViewManager()
-{
+SVViewManager& Skyvell::getViewManager() {
     if (!viewMger) throw IllegalStateException("The view manager does not exist before init");
     return *viewMger;
 }
 
-MapManager& Skyvell::getMaps()
-{
+MapManager& Skyvell::getMaps() {
     if (!maps) throw IllegalStateException("The map library does not exist before init");
     return *maps;
 }
 
-GTObservable& Skyvell::getObservable()
-{
+GTObservable& Skyvell::getObservable() {
     if (!observable) throw IllegalStateException("The application observable does not exist before init");
     return *observable;
 }
 
 const UIProvider& Skyvell::getUIProvider() const { return UIProvider::get(); }
 
-SVMessageArea& Skyvell::getMessageArea() const
-{
-    return messageArea ? *messageArea : consoleMessageArea();
-}
+SVMessageArea& Skyvell::getMessageArea() const { return messageArea ? *messageArea : consoleMessageArea(); }

@@ -21,7 +21,7 @@ class SVViewManager;
 class UIProvider;
 
 class Skyvell {
-public:
+  public:
     static Skyvell svk;
     static const std::string version;
     // Sent on the application-wide observable when the OpenGL context was (re)created.
@@ -70,7 +70,7 @@ public:
     // Not owned.
     void setMessageArea(SVMessageArea* area) { messageArea = area; }
 
-private:
+  private:
     // Start-up steps of the subsystems that init drives, in the order init runs them.
     void registerRasterDrivers();
     void createMapLibrary(const std::string& mapsPath);

@@ -12,8 +12,7 @@
 
 namespace {
 
-std::string readableName(const char* mangled)
-{
+std::string readableName(const char* mangled) {
     int status = 0;
     char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
     std::string name = (status == 0 && demangled) ? demangled : mangled;
@@ -21,15 +20,13 @@ std::string readableName(const char* mangled)
     return name;
 }
 
-void showAlert(const std::type_info& type, const std::string& text)
-{
+void showAlert(const std::type_info& type, const std::string& text) {
     UIProvider::get().runAlertDialog("An unhandeld exception has occured: " + readableName(type.name()), text);
 }
 
 }  // namespace
 
-void my_verbose_terminate_handler()
-{
+void my_verbose_terminate_handler() {
     const std::type_info* type = abi::__cxa_current_exception_type();
     if (!type) {
         std::fputs("terminate called without an active exception\n", stderr);

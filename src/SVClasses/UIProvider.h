@@ -14,7 +14,7 @@ enum ReallyExitReturn {
 };
 
 class UIProvider {
-public:
+  public:
     // A provider that is still the shared one hands that role back to the console provider.
     virtual ~UIProvider();
 
@@ -56,11 +56,11 @@ public:
         "This document has not been saved. Do you really want to close it ?";
     static constexpr const char* CLOSE_UNSAVED_MESSAGE = "If you close, you will lose all changes";
 
-protected:
+  protected:
     // For implementations: maps a panel's answer to ReallyExitReturn; any value other
     // than the three buttons logs "Error while displaying panel" and gives CancelExit.
     static ReallyExitReturn exitReturnFromPanel(int answer);
 
-private:
+  private:
     static UIProvider* ui;
 };

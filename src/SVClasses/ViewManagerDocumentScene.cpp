@@ -27,15 +27,13 @@ TrackRender* ViewManagerDocumentScene::createTrackRender(SVDocument& doc, Track&
 }
 
 void ViewManagerDocumentScene::destroyWaypointsRender(WaypointsRender* render) {
-    if (!render)
-        return;
+    if (!render) return;
     vm.removeObject(render);
     delete render;
 }
 
 void ViewManagerDocumentScene::destroyTrackRender(TrackRender* render) {
-    if (!render)
-        return;
+    if (!render) return;
     vm.removeObject(render);
     delete render;
 }
@@ -49,33 +47,23 @@ unsigned ViewManagerDocumentScene::waypointDeleted(WaypointsRender* render, Wayp
 }
 
 void ViewManagerDocumentScene::waypointModified(WaypointsRender* render, Waypoint* w) {
-    if (render)
-        render->waypointModified(w);
+    if (render) render->waypointModified(w);
 }
 
 void ViewManagerDocumentScene::verticalScaleChanged(WaypointsRender* render) {
-    if (!render)
-        return;
+    if (!render) return;
     const float scale = vm.getWorld3D()->getVerticalScale();
     render->zScaleChanged(scale, scale);
 }
 
-void ViewManagerDocumentScene::selectTrack(TrackRender* render) {
-    vm.selectObject(render, 0);
-}
+void ViewManagerDocumentScene::selectTrack(TrackRender* render) { vm.selectObject(render, 0); }
 
 void ViewManagerDocumentScene::selectWaypoint(WaypointsRender* render, unsigned subItem) {
     vm.selectObject(render, subItem);
 }
 
-void ViewManagerDocumentScene::clearSelection() {
-    vm.selectObject(nullptr, 0);
-}
+void ViewManagerDocumentScene::clearSelection() { vm.selectObject(nullptr, 0); }
 
-void ViewManagerDocumentScene::setNeedsDisplay() {
-    vm.getWorld3D()->setNeedsDisplay(false);
-}
+void ViewManagerDocumentScene::setNeedsDisplay() { vm.getWorld3D()->setNeedsDisplay(false); }
 
-void ViewManagerDocumentScene::recomputeBoundingBox() {
-    vm.updateBoundingBox();
-}
+void ViewManagerDocumentScene::recomputeBoundingBox() { vm.updateBoundingBox(); }

@@ -8,7 +8,7 @@
 class SVViewManager;
 
 class ViewManagerDocumentScene : public DocumentScene {
-public:
+  public:
     explicit ViewManagerDocumentScene(SVViewManager& manager) : vm(manager) {}
 
     WaypointsRender* createWaypointsRender(SVDocument& doc, SimpleGeoDB& waypoints) override;
@@ -27,6 +27,6 @@ public:
     void setNeedsDisplay() override;
     void recomputeBoundingBox() override;
 
-private:
+  private:
     SVViewManager& vm;
 };

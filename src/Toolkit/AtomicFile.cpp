@@ -4,8 +4,7 @@
 
 #include <cerrno>
 
-bool writeFileAtomically(const std::string& path, const std::string& contents)
-{
+bool writeFileAtomically(const std::string& path, const std::string& contents) {
     int why = 0;
     {
         SafeFileWriter file(path, std::nothrow);

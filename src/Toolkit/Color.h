@@ -11,7 +11,7 @@
 #include "Toolkit/Serializable.h"
 
 class GTColor : public GTSerializable {
-public:
+  public:
     // Opaque black, without alpha.
     GTColor() = default;
     // Components are clamped to [0, 1].
@@ -44,7 +44,7 @@ public:
     // This colour becomes (1 - t) * this + t * other; alpha takes part when either colour has it.
     void blend(const GTColor& other, float t);
 
-private:
+  private:
     static float clamp(float v);
 
     float comp[4] = {0.0f, 0.0f, 0.0f, 1.0f};
@@ -54,7 +54,7 @@ private:
 // Maps a scalar (altitude, vertical speed) to a colour by linear interpolation between key
 // colours at positions on the scalar axis.
 class GTColorGradient : public GTSerializable {
-public:
+  public:
     struct Bound {
         GTColor color;
         float position;
@@ -84,7 +84,7 @@ public:
     // without bounds gives opaque black; a NaN value gives the first bound's colour.
     GTColor getColor(float value) const;
 
-private:
+  private:
     std::size_t checkedIndex(int i) const;
 
     std::vector<Bound> colors;

@@ -6,41 +6,41 @@
 #include <string>
 
 class Exception {
-public:
+  public:
     Exception() = default;
     explicit Exception(const std::string& message) : desc(message) {}
     virtual ~Exception() = default;
 
     std::string what() const { return desc; }
 
-protected:
+  protected:
     std::string desc;
 };
 
 // Malformed text or file content.
 class BadDataException : public Exception {
-public:
+  public:
     BadDataException() = default;
     explicit BadDataException(const std::string& message) : Exception(message) {}
 };
 
 // A bad argument, such as a duplicate name.
 class IllegalArgumentException : public Exception {
-public:
+  public:
     IllegalArgumentException() = default;
     explicit IllegalArgumentException(const std::string& message) : Exception(message) {}
 };
 
 // A call in the wrong state, such as reading a settings file that has no name.
 class IllegalStateException : public Exception {
-public:
+  public:
     IllegalStateException() = default;
     explicit IllegalStateException(const std::string& message) : Exception(message) {}
 };
 
 // A failure of the file system or of a device.
 class IOException : public Exception {
-public:
+  public:
     IOException() = default;
     explicit IOException(const std::string& message) : Exception(message) {}
 };

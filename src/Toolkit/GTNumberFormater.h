@@ -4,7 +4,7 @@
 #include <string>
 
 class GTNumberFormater {
-public:
+  public:
     static const char* const NAN_STRING;  // "--"
 
     virtual std::string format(double value, int precision) const = 0;

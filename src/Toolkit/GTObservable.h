@@ -8,7 +8,7 @@
 class GTObservable;
 
 class GTObserver {
-public:
+  public:
     virtual ~GTObserver() = default;
     virtual void update(GTObservable* source, const char* change) = 0;
 };
@@ -16,7 +16,7 @@ public:
 // Keeps raw pointers to its observers: it neither owns them nor tells them when it
 // goes away, so an observer removes itself first or outlives the observable.
 class GTObservable {
-public:
+  public:
     struct Entry {
         GTObserver* obs;
         int priority;
@@ -38,6 +38,6 @@ public:
 
     const std::vector<Entry>& getObservers() const { return observers; }
 
-protected:
+  protected:
     std::vector<Entry> observers;
 };

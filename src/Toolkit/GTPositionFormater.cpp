@@ -22,9 +22,9 @@ constexpr int kLongitudeDigits = 3;
 constexpr double kMinutesPerDegree = 60.0;
 constexpr double kSecondsPerMinute = 60.0;
 
-constexpr long long kDecimalsPerDegree = 100000;       // Degree: five decimals
-constexpr long long kMilliMinutesPerDegree = 60000;    // DegreeMinute: 0.001 minute
-constexpr long long kTenthSecondsPerDegree = 36000;    // DegreeMinuteSecond: 0.1 second
+constexpr long long kDecimalsPerDegree = 100000;     // Degree: five decimals
+constexpr long long kMilliMinutesPerDegree = 60000;  // DegreeMinute: 0.001 minute
+constexpr long long kTenthSecondsPerDegree = 36000;  // DegreeMinuteSecond: 0.1 second
 constexpr long long kTenthSecondsPerMinute = 600;
 // Seconds are truncated to tenths; this slack (in tenths of a second) keeps representation
 // error from turning 15.5 seconds into 15.4.
@@ -39,8 +39,7 @@ std::string printf2(const char* fmt, char hemisphere, int width, long long a, lo
     return buf;
 }
 
-std::string printf3(const char* fmt, char hemisphere, int width, long long a, long long b, long long c,
-                    long long d) {
+std::string printf3(const char* fmt, char hemisphere, int width, long long a, long long b, long long c, long long d) {
     char buf[64];
     std::snprintf(buf, sizeof buf, fmt, hemisphere, width, static_cast<int>(a), static_cast<int>(b),
                   static_cast<int>(c), static_cast<int>(d));
@@ -50,15 +49,8 @@ std::string printf3(const char* fmt, char hemisphere, int width, long long a, lo
 }  // namespace
 
 const char* const GTPositionFormater::Names[TYPE_COUNT + 1] = {
-    "hddd.ddddd\xC2\xB0",
-    "hddd\xC2\xB0mm.mmm'",
-    "hddd\xC2\xB0mm'ss.s\"",
-    "UTM (meters)",
-    "UTM (nautics)",
-    "UTM (kilometers)",
-    "UTM (miles)",
-    "UTM (feets)",
-    nullptr,
+    "hddd.ddddd\xC2\xB0", "hddd\xC2\xB0mm.mmm'", "hddd\xC2\xB0mm'ss.s\"", "UTM (meters)", "UTM (nautics)",
+    "UTM (kilometers)",   "UTM (miles)",         "UTM (feets)",           nullptr,
 };
 
 GTPositionFormater::GTPositionFormater(Type t) : GTSerializableValue<int>(&type), type(t) {}
@@ -124,8 +116,7 @@ std::string GTPositionFormater::format(double value, bool isLatitude, bool withS
         }
         return printf3("%c%0*i%02i%02i.%01i", hemisphere, width, deg, minutes, tenths / 10, tenths % 10);
     }
-    default:
-        return "";  // single coordinates are never written in UTM
+    default: return "";  // single coordinates are never written in UTM
     }
 }
 

@@ -8,7 +8,7 @@
 #include "Toolkit/Serializable.h"
 
 class GTPositionFormater : public GTSerializableValue<int> {
-public:
+  public:
     enum Type {
         Degree = 0,              // N 45.50000°
         DegreeMinute = 1,        // N 45°30.000'
@@ -54,6 +54,6 @@ public:
     static double parseLatitude(const std::string& text, int& error) { return parse(text, true, error); }
     static double parseLongitude(const std::string& text, int& error) { return parse(text, false, error); }
 
-private:
+  private:
     int type;
 };

@@ -15,17 +15,14 @@ namespace {
 const char* const SEPARATORS = " \t=:";
 const char COMMENT_MARK = '#';
 
-template <typename T>
-std::string streamText(T value)
-{
+template <typename T> std::string streamText(T value) {
     std::ostringstream out;  // default stream format: at most 6 significant digits
     out << value;
     return out.str();
 }
 
 // Parses one line into the map; returns false for a malformed line.
-bool parseLine(const std::string& line, GTProperties& properties)
-{
+bool parseLine(const std::string& line, GTProperties& properties) {
     const size_t separator = line.find_first_of(SEPARATORS);
     if (separator == std::string::npos) return false;
     const size_t valueStart = line.find_first_not_of(SEPARATORS, separator + 1);
@@ -36,13 +33,9 @@ bool parseLine(const std::string& line, GTProperties& properties)
 
 }  // namespace
 
-GTProperties::GTProperties(const std::string& filename, bool throwEx)
-    : filename(filename), throwEx(throwEx)
-{
-}
+GTProperties::GTProperties(const std::string& filename, bool throwEx) : filename(filename), throwEx(throwEx) {}
 
-void GTProperties::read()
-{
+void GTProperties::read() {
     if (filename.empty()) throw IllegalStateException();
     std::ifstream in(filename, std::ios::binary);
     if (!in) throw IOException("Error opening properties file for reading (" + filename + ")");
@@ -52,8 +45,7 @@ void GTProperties::read()
     changed = false;
 }
 
-void GTProperties::save(bool force)
-{
+void GTProperties::save(bool force) {
     if (filename.empty()) throw IllegalStateException();
     if (!force && !changed) return;
     std::ostringstream text;
@@ -65,8 +57,7 @@ void GTProperties::save(bool force)
 
 bool GTProperties::containsKey(const std::string& key) const { return find(key) != end(); }
 
-const std::string* GTProperties::lookup(const std::string& key, bool* found) const
-{
+const std::string* GTProperties::lookup(const std::string& key, bool* found) const {
     const auto it = find(key);
     if (found) *found = it != end();
     if (it != end()) return &it->second;
@@ -74,14 +65,12 @@ const std::string* GTProperties::lookup(const std::string& key, bool* found) con
     return nullptr;
 }
 
-std::string GTProperties::getString(const std::string& key, const std::string& def, bool* found) const
-{
+std::string GTProperties::getString(const std::string& key, const std::string& def, bool* found) const {
     const std::string* text = lookup(key, found);
     return text ? *text : def;
 }
 
-int GTProperties::getInt(const std::string& key, int def, bool* found) const
-{
+int GTProperties::getInt(const std::string& key, int def, bool* found) const {
     const std::string* text = lookup(key, found);
     if (!text) return def;
     const char* start = text->c_str();
@@ -94,8 +83,7 @@ int GTProperties::getInt(const std::string& key, int def, bool* found) const
     return static_cast<int>(value);
 }
 
-double GTProperties::getDouble(const std::string& key, double def, bool* found) const
-{
+double GTProperties::getDouble(const std::string& key, double def, bool* found) const {
     const std::string* text = lookup(key, found);
     if (!text) return def;
     const char* start = text->c_str();
@@ -105,8 +93,7 @@ double GTProperties::getDouble(const std::string& key, double def, bool* found) 
     return value;
 }
 
-bool GTProperties::getBool(const std::string& key, bool def, bool* found) const
-{
+bool GTProperties::getBool(const std::string& key, bool def, bool* found) const {
     const std::string* text = lookup(key, found);
     if (!text) return def;
     if (*text == "YES" || *text == "TRUE") return true;
@@ -114,8 +101,7 @@ bool GTProperties::getBool(const std::string& key, bool def, bool* found) const
     throw BadDataException("Could not read boolean in field '" + key + "'");
 }
 
-void GTProperties::set(const std::string& key, const std::string& value)
-{
+void GTProperties::set(const std::string& key, const std::string& value) {
     (*this)[key] = value;
     changed = true;
 }
@@ -127,21 +113,18 @@ void GTProperties::set(const std::string& key, long value) { set(key, static_cas
 void GTProperties::set(const std::string& key, int value) { set(key, std::to_string(value)); }
 void GTProperties::set(const std::string& key, bool value) { set(key, value ? "TRUE" : "FALSE"); }
 
-std::ostream& operator<<(std::ostream& out, const GTProperties& properties)
-{
+std::ostream& operator<<(std::ostream& out, const GTProperties& properties) {
     for (const auto& [key, value] : properties) out << key << "\t= " << value << '\n';
     return out;
 }
 
-std::istream& operator>>(std::istream& in, GTProperties& properties)
-{
+std::istream& operator>>(std::istream& in, GTProperties& properties) {
     int lineNumber = 0;  // comment lines are not counted
     std::string line;
     while (readLine(in, line)) {
         if (!line.empty() && line[0] == COMMENT_MARK) continue;
         ++lineNumber;
-        if (!parseLine(line, properties))
-            std::cerr << "Invalid Line " << lineNumber << ": " << line << '\n';
+        if (!parseLine(line, properties)) std::cerr << "Invalid Line " << lineNumber << ": " << line << '\n';
     }
     return in;
 }

@@ -13,7 +13,7 @@
 #include <string>
 
 class GTProperties : public std::map<std::string, std::string> {
-public:
+  public:
     // Does not touch the file. With throwEx set, asking for a missing key throws
     // BadDataException instead of returning the default.
     explicit GTProperties(const std::string& filename = "", bool throwEx = false);
@@ -48,7 +48,7 @@ public:
     void set(const std::string& key, int value);
     void set(const std::string& key, bool value);
 
-private:
+  private:
     // The stored text of `key`, or null when absent (throws when throwEx is set).
     const std::string* lookup(const std::string& key, bool* found) const;
 

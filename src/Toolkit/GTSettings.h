@@ -11,7 +11,7 @@
 #include <string>
 
 class GTSettings : public GTObservable {
-public:
+  public:
     // Change name sent at the end of loadSettings.
     static constexpr const char* SETTINGS = "SETTINGS";
 
@@ -27,7 +27,7 @@ public:
     // Stores every registered value's text; saving the file is the caller's job.
     void saveSettings() const;
 
-protected:
+  protected:
     GTProperties& properties;
     std::map<std::string, GTSerializable*> objects;
 };

@@ -24,11 +24,7 @@ GTLinearUnit::GTLinearUnit(const std::string& unitName, const std::string& unitA
 }
 
 GTLinearUnit::GTLinearUnit(const GTLinearUnit& other)
-    : GTUnit(other),
-      GTSerializableSequence(),
-      name(other.name),
-      abbrev(other.abbrev),
-      factor(other.factor),
+    : GTUnit(other), GTSerializableSequence(), name(other.name), abbrev(other.abbrev), factor(other.factor),
       factorHolder(&factor) {
     bindSequence();
 }

@@ -11,7 +11,7 @@
 #include "Toolkit/UTM.h"
 
 class GTUnit : public GTNumberFormater {
-public:
+  public:
     // From the base unit (m, m/s) into this unit.
     virtual double to(double value) const = 0;
     // From this unit back into the base unit.
@@ -25,7 +25,7 @@ public:
 // A unit that is a fixed multiple of the base unit. Stored in the settings file as the
 // sequence { "name", "abbrev", factor }, the factor with six significant digits.
 class GTLinearUnit : public GTUnit, public GTSerializableSequence {
-public:
+  public:
     // Empty name and abbreviation, factor 1.
     GTLinearUnit();
     // factor: how many of this unit make one base unit.
@@ -44,7 +44,7 @@ public:
     std::string getAbbrev() const override { return abbrev; }
     double getFactor() const { return factor; }
 
-private:
+  private:
     void bindSequence();
 
     GTSerializableString name;

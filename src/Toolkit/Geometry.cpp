@@ -37,8 +37,7 @@ GTCoordinates GTCoordinates::geo2rect() const {
     const double lambda = lon * kDegToRad;
     const double sinPhi = std::sin(phi);
     const double n = std::fabs(kSemiMajorAxis / std::sqrt(1.0 - kEccentricitySquared * sinPhi * sinPhi));
-    return GTCoordinates((h + n) * std::cos(phi) * std::cos(lambda),
-                         (h + n) * std::cos(phi) * std::sin(lambda),
+    return GTCoordinates((h + n) * std::cos(phi) * std::cos(lambda), (h + n) * std::cos(phi) * std::sin(lambda),
                          (n * kOneMinusEccentricitySquared + h) * sinPhi);
 }
 
@@ -196,15 +195,15 @@ std::ostream& operator<<(std::ostream& os, const GTRectangle& r) {
 // GTCube
 
 bool GTCube::isValid() const {
-    return !std::isnan(corner.x) && !std::isnan(corner.y) && !std::isnan(corner.z) &&
-           !std::isnan(width) && !std::isnan(height) && !std::isnan(depth);
+    return !std::isnan(corner.x) && !std::isnan(corner.y) && !std::isnan(corner.z) && !std::isnan(width) &&
+           !std::isnan(height) && !std::isnan(depth);
 }
 
 bool GTCube::contains(const GTCube& b) const {
     if (!isValid() || !b.isValid()) return false;
-    return b.corner.x >= corner.x && b.corner.x + b.width <= corner.x + width &&
-           b.corner.y <= corner.y && b.corner.y - b.height >= corner.y - height &&
-           b.corner.z >= corner.z && b.corner.z + b.depth <= corner.z + depth;
+    return b.corner.x >= corner.x && b.corner.x + b.width <= corner.x + width && b.corner.y <= corner.y &&
+           b.corner.y - b.height >= corner.y - height && b.corner.z >= corner.z &&
+           b.corner.z + b.depth <= corner.z + depth;
 }
 
 bool GTCube::merge(const GTCube& b) {
@@ -228,6 +227,6 @@ bool GTCube::merge(const GTCube& b) {
 }
 
 std::ostream& operator<<(std::ostream& os, const GTCube& c) {
-    return os << "GTCube: (" << c.corner.x << ", " << c.corner.y << ", " << c.corner.z
-              << "):" << c.width << " x " << c.height << "x" << c.depth;
+    return os << "GTCube: (" << c.corner.x << ", " << c.corner.y << ", " << c.corner.z << "):" << c.width << " x "
+              << c.height << "x" << c.depth;
 }

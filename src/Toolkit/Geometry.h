@@ -11,7 +11,7 @@
 // A point in scene space: metres east and north of the projection centre, altitude in metres
 // (not yet multiplied by the scene's vertical scale).
 class GTPoint {
-public:
+  public:
     double x = 0.0;  // [m] east
     double y = 0.0;  // [m] north
     double z = 0.0;  // [m] altitude
@@ -24,14 +24,14 @@ std::ostream& operator<<(std::ostream& os, const GTPoint& p);
 
 // A geographic position in decimal degrees (north and east positive), altitude in metres.
 class GTCoordinates : public Positionable {
-public:
+  public:
     double lat;  // [deg]
     double lon;  // [deg]
     double alt;  // [m], NaN when missing
 
     GTCoordinates(double latitude = std::numeric_limits<double>::quiet_NaN(),
-                           double longitude = std::numeric_limits<double>::quiet_NaN(),
-                           double altitude = std::numeric_limits<double>::quiet_NaN())
+                  double longitude = std::numeric_limits<double>::quiet_NaN(),
+                  double altitude = std::numeric_limits<double>::quiet_NaN())
         : lat(latitude), lon(longitude), alt(altitude) {}
     GTCoordinates(const GTCoordinates&) = default;
     GTCoordinates& operator=(const GTCoordinates&) = default;
@@ -61,8 +61,7 @@ public:
     // Initial course towards other in degrees, 0 north, 90 east, in [0, 360).
     double getCourseTo(const GTCoordinates& other) const;
     // Distance, course and reverse course in one pass; null pointers are skipped.
-    void distCourseTo(const GTCoordinates& other, double* dist, double* course,
-                      double* reverseCourse) const;
+    void distCourseTo(const GTCoordinates& other, double* dist, double* course, double* reverseCourse) const;
     // distTo between two positions at altitude 0.
     static double approxDist4d(double lat1, double lon1, double lat2, double lon2);
     // Earth-centred Cartesian coordinates on WGS84 in metres: lat holds X, lon Y, alt Z.
@@ -77,15 +76,14 @@ class GTCube;
 // Axis-aligned rectangle with the y axis pointing up: (x, y) is the top-left (north-west)
 // corner, the right edge is x + width, the bottom edge y - height. All edges count as inside.
 class GTRectangle {
-public:
+  public:
     double x = 0.0;
     double y = 0.0;
     double width = 0.0;
     double height = 0.0;
 
     GTRectangle() = default;
-    GTRectangle(double rx, double ry, double rwidth, double rheight)
-        : x(rx), y(ry), width(rwidth), height(rheight) {}
+    GTRectangle(double rx, double ry, double rwidth, double rheight) : x(rx), y(ry), width(rwidth), height(rheight) {}
     // Drops the third dimension of a box.
     explicit GTRectangle(const GTCube& cube);
 
@@ -97,8 +95,14 @@ public:
     double getY() const { return y; }
     double getWidth() const { return width; }
     double getHeight() const { return height; }
-    void setOrigin(double nx, double ny) { x = nx; y = ny; }
-    void setSize(double w, double h) { width = w; height = h; }
+    void setOrigin(double nx, double ny) {
+        x = nx;
+        y = ny;
+    }
+    void setSize(double w, double h) {
+        width = w;
+        height = h;
+    }
 
     bool contains(double px, double py) const;
     bool contains(const GTRectangle& r) const;
@@ -119,9 +123,8 @@ std::ostream& operator<<(std::ostream& os, const GTRectangle& r);
 // corner.y, z spans corner.z .. corner.z + depth. For geographic boxes x is the western
 // longitude, y the northern latitude and z the lowest altitude.
 class GTCube {
-public:
-    GTPoint corner{std::numeric_limits<double>::quiet_NaN(),
-                   std::numeric_limits<double>::quiet_NaN(),
+  public:
+    GTPoint corner{std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN(),
                    std::numeric_limits<double>::quiet_NaN()};
     double width = 0.0;
     double height = 0.0;

@@ -4,15 +4,13 @@
 
 #include <fstream>
 
-bool readLine(std::istream& in, std::string& line)
-{
+bool readLine(std::istream& in, std::string& line) {
     // std::getline succeeds for an unterminated last line (it sets eofbit, not
     // failbit) and fails only when nothing at all was left to read.
     return static_cast<bool>(std::getline(in, line));
 }
 
-std::vector<std::string> readLines(std::istream& in)
-{
+std::vector<std::string> readLines(std::istream& in) {
     std::vector<std::string> lines;
     std::string line;
     while (readLine(in, line)) lines.push_back(line);
@@ -20,8 +18,7 @@ std::vector<std::string> readLines(std::istream& in)
     return lines;
 }
 
-std::vector<std::string> readLines(const std::string& path)
-{
+std::vector<std::string> readLines(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw IOException("Could not open file (" + path + ")");
     try {

@@ -27,11 +27,9 @@ void GTCylindricalEquidistantProjection::setProjectionCenter(const GTCoordinates
 }
 
 GTPoint GTCylindricalEquidistantProjection::project(const GTCoordinates& g) const {
-    return GTPoint(((g.lon - origin.lon) * PI / 180.0) * rCosLat0,
-                   ((g.lat - origin.lat) * PI / 180.0) * R, g.alt);
+    return GTPoint(((g.lon - origin.lon) * PI / 180.0) * rCosLat0, ((g.lat - origin.lat) * PI / 180.0) * R, g.alt);
 }
 
 GTCoordinates GTCylindricalEquidistantProjection::unProject(const GTPoint& p) const {
-    return GTCoordinates((p.y / R) * 180.0 / PI + origin.lat,
-                         (p.x / rCosLat0) * 180.0 / PI + origin.lon, p.z);
+    return GTCoordinates((p.y / R) * 180.0 / PI + origin.lat, (p.x / rCosLat0) * 180.0 / PI + origin.lon, p.z);
 }

@@ -4,7 +4,7 @@
 #include "Toolkit/Geometry.h"
 
 class GTProjection {
-public:
+  public:
     virtual void setProjectionCenter(const GTCoordinates& center) = 0;
     virtual GTPoint project(const GTCoordinates& g) const = 0;
     virtual GTCoordinates unProject(const GTPoint& p) const = 0;
@@ -16,7 +16,7 @@ public:
 
 // Plate carree around a centre: x = R cos(lat0) dlon, y = R dlat, altitude copied.
 class GTCylindricalEquidistantProjection : public GTProjection {
-public:
+  public:
     static constexpr double R = 6366710.0;  // [m] radius of the projection sphere
     // Rounded pi used by every degree/radian conversion of the scene, kept as is so that
     // projected coordinates stay the same as those of stored scenes.
@@ -34,7 +34,7 @@ public:
 
     const GTCoordinates& getProjectionCenter() const { return origin; }
 
-private:
+  private:
     GTCoordinates origin;
     double rCosLat0 = 0.0;  // [m] R cos(origin latitude)
 };

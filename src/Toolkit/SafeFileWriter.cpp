@@ -15,8 +15,7 @@ constexpr mode_t NEW_FILE_MODE = 0666;  // narrowed by the umask, like any new f
 constexpr int NAME_ATTEMPTS = 100;      // temporary names tried before giving up
 
 // Unique within this process; the pid makes it unique between processes.
-std::string temporaryPath(const std::string& path)
-{
+std::string temporaryPath(const std::string& path) {
     static std::atomic<unsigned> counter{0};
     return path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
 }
@@ -25,13 +24,11 @@ std::string reason(int errorNumber) { return std::strerror(errorNumber); }
 
 }  // namespace
 
-SafeFileWriter::SafeFileWriter(const std::string& path) : SafeFileWriter(path, std::nothrow)
-{
+SafeFileWriter::SafeFileWriter(const std::string& path) : SafeFileWriter(path, std::nothrow) {
     if (!good()) throw IOException("Could not create file (" + path + "): " + reason(failure));
 }
 
-SafeFileWriter::SafeFileWriter(const std::string& path, std::nothrow_t) : target(path)
-{
+SafeFileWriter::SafeFileWriter(const std::string& path, std::nothrow_t) : target(path) {
     // O_EXCL: never write into a file someone else made; a leftover of the same name
     // (an earlier process with the same pid) only moves us on to the next name.
     int fd = -1;
@@ -64,21 +61,18 @@ SafeFileWriter::SafeFileWriter(const std::string& path, std::nothrow_t) : target
     temporary = name;
 }
 
-SafeFileWriter::~SafeFileWriter()
-{
+SafeFileWriter::~SafeFileWriter() {
     if (!committed && good()) {
         out.close();
         ::unlink(temporary.c_str());
     }
 }
 
-void SafeFileWriter::commit()
-{
+void SafeFileWriter::commit() {
     if (!tryCommit()) throw IOException("Could not write file (" + target + "): " + reason(failure));
 }
 
-bool SafeFileWriter::tryCommit()
-{
+bool SafeFileWriter::tryCommit() {
     if (!good()) return false;
     errno = 0;
     out.flush();
@@ -97,8 +91,7 @@ bool SafeFileWriter::tryCommit()
     return true;
 }
 
-bool SafeFileWriter::fail(int errorNumber)
-{
+bool SafeFileWriter::fail(int errorNumber) {
     failure = errorNumber;
     ::unlink(temporary.c_str());
     temporary.clear();

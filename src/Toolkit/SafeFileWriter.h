@@ -9,7 +9,7 @@
 #include <string>
 
 class SafeFileWriter {
-public:
+  public:
     // Throws IOException "Could not create file (" path ")..." when the folder refuses.
     explicit SafeFileWriter(const std::string& path);
     // The same without throwing: good() tells whether the temporary file exists.
@@ -29,7 +29,7 @@ public:
     // is then removed and the target untouched.
     bool tryCommit();
 
-private:
+  private:
     bool fail(int errorNumber);
 
     std::string target;

@@ -9,8 +9,7 @@ const char QUOTE = '"';
 const char ESCAPE = '\\';
 }  // namespace
 
-std::string GTSerializableString::toString() const
-{
+std::string GTSerializableString::toString() const {
     std::string out(1, QUOTE);
     for (char c : static_cast<const std::string&>(*this)) {
         if (c == ESCAPE || c == QUOTE) {
@@ -26,8 +25,7 @@ std::string GTSerializableString::toString() const
     return out;
 }
 
-unsigned long GTSerializableString::fromString(const std::string& text, unsigned long start)
-{
+unsigned long GTSerializableString::fromString(const std::string& text, unsigned long start) {
     clear();
     unsigned long pos = text.find_first_not_of(whitespace, start);
     if (pos == std::string::npos || text[pos] != QUOTE)
@@ -50,8 +48,7 @@ unsigned long GTSerializableString::fromString(const std::string& text, unsigned
     throw BadDataException("String end not found: '" + text + "'");
 }
 
-bool GTSerializableString::isEscaped(const std::string& text, unsigned long start, unsigned long pos)
-{
+bool GTSerializableString::isEscaped(const std::string& text, unsigned long start, unsigned long pos) {
     if (pos > text.size()) pos = text.size();
     unsigned long backslashes = 0;
     while (pos > start && text[pos - 1] == ESCAPE) {
@@ -72,20 +69,17 @@ const char COMMA = ',';
 // Where a bare element stops.
 const char* const BARE_END = " \t},";
 
-unsigned long skipBlanks(const std::string& text, unsigned long pos)
-{
+unsigned long skipBlanks(const std::string& text, unsigned long pos) {
     pos = text.find_first_not_of(GTSerializable::whitespace, pos);
     return pos == std::string::npos ? text.size() : pos;
 }
 
-[[noreturn]] void fail(const char* what, const std::string& text)
-{
+[[noreturn]] void fail(const char* what, const std::string& text) {
     throw BadDataException(std::string(what) + ": '" + text + "'");
 }
 
 // Position just after the element that starts at `pos`.
-unsigned long elementEnd(const std::string& text, unsigned long pos)
-{
+unsigned long elementEnd(const std::string& text, unsigned long pos) {
     if (text[pos] == QUOTE) {
         for (unsigned long q = pos + 1; q < text.size(); ++q)
             if (text[q] == QUOTE && !GTSerializableString::isEscaped(text, pos, q)) return q + 1;
@@ -94,8 +88,10 @@ unsigned long elementEnd(const std::string& text, unsigned long pos)
     if (text[pos] == OPEN) {
         int depth = 0;
         for (unsigned long q = pos; q < text.size(); ++q) {
-            if (text[q] == OPEN) ++depth;
-            else if (text[q] == CLOSE && --depth == 0) return q + 1;
+            if (text[q] == OPEN)
+                ++depth;
+            else if (text[q] == CLOSE && --depth == 0)
+                return q + 1;
         }
         fail("Error in subsequence", text);
     }
@@ -107,8 +103,7 @@ unsigned long elementEnd(const std::string& text, unsigned long pos)
 
 }  // namespace
 
-std::string GTSerializableSequence::toString() const
-{
+std::string GTSerializableSequence::toString() const {
     std::string out = "{ ";
     for (size_t i = 0; i < seq.size(); ++i) {
         if (i > 0) out += ", ";
@@ -117,8 +112,7 @@ std::string GTSerializableSequence::toString() const
     return out + " }";
 }
 
-void GTSerializableSequence::fromString(const std::string& text)
-{
+void GTSerializableSequence::fromString(const std::string& text) {
     unsigned long pos = 0;
     size_t next = 0;  // index of the element that receives the next text
     for (bool first = true;; first = false) {
@@ -129,8 +123,7 @@ void GTSerializableSequence::fromString(const std::string& text)
         if (!first && c == CLOSE) return;  // anything after the closing brace is ignored
         if (!first && c == OPEN) fail("Unexpected '{'", text);
         if (c != (first ? OPEN : COMMA)) {
-            std::cerr << "Unexpected character (" << pos << "): '" << c << "' in sequence: '" << text
-                      << "'\n";
+            std::cerr << "Unexpected character (" << pos << "): '" << c << "' in sequence: '" << text << "'\n";
             throw BadDataException("Unexpected character");
         }
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 class GTSerializable {
-public:
+  public:
     // The blank characters of all text forms.
     static constexpr const char* whitespace = " \t";
 
@@ -25,14 +25,12 @@ public:
 
 // A number or bool that lives in another object (the owner of the setting).
 // Instantiated for int, unsigned int, float, double and bool.
-template <typename T>
-class GTSerializableValue : public GTSerializable {
-public:
+template <typename T> class GTSerializableValue : public GTSerializable {
+  public:
     explicit GTSerializableValue(T* value) : value(value) {}
     void setValue(T* newValue) { value = newValue; }
 
-    std::string toString() const override
-    {
+    std::string toString() const override {
         std::ostringstream out;
         out << *value;
         return out.str();
@@ -40,21 +38,20 @@ public:
 
     // Standard stream extraction: leading blanks skipped, trailing text ignored,
     // bool only from 0 or 1. The value is untouched when nothing can be read.
-    void fromString(const std::string& text) override
-    {
+    void fromString(const std::string& text) override {
         std::istringstream in(text);
         T parsed{};
         if (!(in >> parsed)) throw BadDataException("Could not parse value in '" + text + "'");
         *value = parsed;
     }
 
-private:
+  private:
     T* value;
 };
 
 // A string that is its own value.
 class GTSerializableString : public GTSerializable, public std::string {
-public:
+  public:
     GTSerializableString() = default;
     GTSerializableString(const std::string& text) : std::string(text) {}
     using std::string::operator=;
@@ -73,7 +70,7 @@ public:
 // An ordered list of values written as one text; the elements are not owned and
 // usually point into the fields of the object that owns the sequence.
 class GTSerializableSequence : public GTSerializable {
-public:
+  public:
     void add(GTSerializable* element) { seq.push_back(element); }
     void clear() { seq.clear(); }
     unsigned long count() const { return seq.size(); }
@@ -83,6 +80,6 @@ public:
     // text with fewer elements leaves the remaining ones unchanged.
     void fromString(const std::string& text) override;
 
-protected:
+  protected:
     std::vector<GTSerializable*> seq;
 };

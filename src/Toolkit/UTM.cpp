@@ -1,7 +1,7 @@
 #include "Toolkit/UTM.h"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -121,13 +121,11 @@ void LLtoUTM(int ellipsoid, double lat, double lon, double& northing, double& ea
 
     const double A2 = A * A, A3 = A2 * A, A4 = A3 * A, A5 = A4 * A, A6 = A5 * A;
     easting = kScaleFactor * N *
-                  (A + (1.0 - T + C) * A3 / 6.0 +
-                   (5.0 - 18.0 * T + T * T + 72.0 * C - 58.0 * ep2) * A5 / 120.0) +
+                  (A + (1.0 - T + C) * A3 / 6.0 + (5.0 - 18.0 * T + T * T + 72.0 * C - 58.0 * ep2) * A5 / 120.0) +
               kFalseEasting;
-    northing = kScaleFactor *
-               (M + N * tanLat *
-                        (A2 / 2.0 + (5.0 - T + 9.0 * C + 4.0 * C * C) * A4 / 24.0 +
-                         (61.0 - 58.0 * T + T * T + 600.0 * C - 330.0 * ep2) * A6 / 720.0));
+    northing = kScaleFactor * (M + N * tanLat *
+                                       (A2 / 2.0 + (5.0 - T + 9.0 * C + 4.0 * C * C) * A4 / 24.0 +
+                                        (61.0 - 58.0 * T + T * T + 600.0 * C - 330.0 * ep2) * A6 / 720.0));
     if (lat < 0.0) northing += kFalseNorthing;
 
     // Zones run 1..60 once the longitude is wrapped, so the text always fits.

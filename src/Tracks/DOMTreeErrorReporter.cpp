@@ -15,6 +15,5 @@ void DOMTreeErrorReporter::fatalError(const xercesc::SAXParseException& e) { rep
 void DOMTreeErrorReporter::report(const char* kind, const xercesc::SAXParseException& e) {
     fSawErrors = true;
     std::cerr << kind << " at file \"" << xmltext::toUtf8(e.getSystemId()) << "\", line " << e.getLineNumber()
-              << ", column " << e.getColumnNumber() << "\n   Message: " << xmltext::toUtf8(e.getMessage())
-              << std::endl;
+              << ", column " << e.getColumnNumber() << "\n   Message: " << xmltext::toUtf8(e.getMessage()) << std::endl;
 }

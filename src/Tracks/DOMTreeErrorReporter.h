@@ -8,7 +8,7 @@
 #include <string>
 
 class DOMTreeErrorReporter : public xercesc::ErrorHandler {
-public:
+  public:
     void warning(const xercesc::SAXParseException& e) override;
     void error(const xercesc::SAXParseException& e) override;
     void fatalError(const xercesc::SAXParseException& e) override;
@@ -16,7 +16,7 @@ public:
 
     bool getSawErrors() const { return fSawErrors; }
 
-private:
+  private:
     void report(const char* kind, const xercesc::SAXParseException& e);
 
     bool fSawErrors = false;

@@ -24,8 +24,7 @@ inline bool isDigit(unsigned c) { return c - '0' < 10u; }
 
 // Reads the leading number of a zero-terminated text of char or XMLCh units.
 // Returns false (value 0) when the text does not start with a number.
-template <typename Char>
-bool parse(const Char* text, double& value) {
+template <typename Char> bool parse(const Char* text, double& value) {
     using namespace detail;
     value = 0.0;
     if (!text) return false;

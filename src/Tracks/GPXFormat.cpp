@@ -49,8 +49,8 @@ void GPXFormat::write(const SVDocument* doc, GPXOutput& out) const {
     }
     for (const Waypoint* wpt : doc->getWaypointList()) {
         const GTCoordinates& pos = wpt->getPosition();
-        w.waypoint(pos.lat, pos.lon, pos.alt, wpt->getTime(), wpt->getName(), wpt->getComment(),
-                   wpt->getDescription(), wpt->getSymbol());
+        w.waypoint(pos.lat, pos.lon, pos.alt, wpt->getTime(), wpt->getName(), wpt->getComment(), wpt->getDescription(),
+                   wpt->getSymbol());
     }
     w.endDocument();
 }

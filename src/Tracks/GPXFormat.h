@@ -17,7 +17,7 @@
 class GPXOutput;
 
 class GPXFormat : public DocumentFormat {
-public:
+  public:
     // "Skyvell ", the version, a space and the project's web site.
     static std::string defaultCreator();
 
@@ -39,7 +39,7 @@ public:
     // Throws IOException "Could not write document" when the stream fails.
     void writeDocument(const SVDocument* doc, std::ostream& out) const override;
 
-private:
+  private:
     void write(const SVDocument* doc, GPXOutput& out) const;
 
     std::string creator;

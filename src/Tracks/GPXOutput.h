@@ -7,7 +7,7 @@
 #include <ostream>
 
 class GPXOutput {
-public:
+  public:
     virtual ~GPXOutput() = default;
     virtual void write(const char* data, std::size_t length) = 0;
 };
@@ -15,7 +15,7 @@ public:
 // Bytes collected in one block allocated with malloc/realloc; release() hands the
 // block to the caller, who frees it with free().
 class GPXMemoryOutput : public GPXOutput {
-public:
+  public:
     static constexpr std::size_t INITIAL_CAPACITY = 1023;  // [bytes]
 
     GPXMemoryOutput();
@@ -29,7 +29,7 @@ public:
     // Gives up ownership of the block; the output is empty afterwards.
     void* release();
 
-private:
+  private:
     char* block = nullptr;
     std::size_t used = 0;
     std::size_t capacity = 0;
@@ -37,10 +37,10 @@ private:
 
 // Bytes written straight to a stream; a failed stream throws IOException.
 class GPXStreamOutput : public GPXOutput {
-public:
+  public:
     explicit GPXStreamOutput(std::ostream& out) : out(out) {}
     void write(const char* data, std::size_t length) override;
 
-private:
+  private:
     std::ostream& out;
 };

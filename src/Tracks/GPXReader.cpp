@@ -23,8 +23,7 @@ using namespace xercesc;
 
 namespace {
 
-const char* const PARSE_FAILED =
-    "The document could not be opened. There were errors while parsing the GPX document.";
+const char* const PARSE_FAILED = "The document could not be opened. There were errors while parsing the GPX document.";
 const char* const MEMORY_SYSTEM_ID = "GPX data";
 
 // Keeps the XML library initialised while a read runs (initialisation counts).
@@ -36,7 +35,7 @@ struct XercesScope {
 std::u16string utf16(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
 
 class IStreamBinInputStream : public BinInputStream {
-public:
+  public:
     explicit IStreamBinInputStream(std::istream& in) : in(in) {}
     XMLFilePos curPos() const override { return position; }
     XMLSize_t readBytes(XMLByte* const toFill, const XMLSize_t maxToRead) override {
@@ -47,17 +46,17 @@ public:
     }
     const XMLCh* getContentType() const override { return nullptr; }
 
-private:
+  private:
     std::istream& in;
     XMLFilePos position = 0;
 };
 
 class IStreamInputSource : public InputSource {
-public:
+  public:
     IStreamInputSource(std::istream& in, const XMLCh* systemId) : InputSource(systemId), in(in) {}
     BinInputStream* makeStream() const override { return new IStreamBinInputStream(in); }
 
-private:
+  private:
     std::istream& in;
 };
 

@@ -18,7 +18,7 @@
 #include <string>
 
 class GPXReader {
-public:
+  public:
     // Entity references expanded at most per document.
     static constexpr unsigned ENTITY_EXPANSION_LIMIT = 10000;
 

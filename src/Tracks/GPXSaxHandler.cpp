@@ -104,12 +104,15 @@ void GPXSaxHandler::startElement(const XMLCh* uri, const XMLCh* localname, const
             }
         }
     } else if (waypoint) {
-        if (!wptName.found && is(qname, u"name")) beginCapture(wptName);
-        else if (!wptCmt.found && is(qname, u"cmt")) beginCapture(wptCmt);
-        else if (!wptDesc.found && is(qname, u"desc")) beginCapture(wptDesc);
-        else if (!wptSym.found && is(qname, u"sym")) beginCapture(wptSym);
+        if (!wptName.found && is(qname, u"name"))
+            beginCapture(wptName);
+        else if (!wptCmt.found && is(qname, u"cmt"))
+            beginCapture(wptCmt);
+        else if (!wptDesc.found && is(qname, u"desc"))
+            beginCapture(wptDesc);
+        else if (!wptSym.found && is(qname, u"sym"))
+            beginCapture(wptSym);
     }
-
 }
 
 void GPXSaxHandler::characters(const XMLCh* chars, const XMLSize_t length) {
@@ -162,8 +165,8 @@ void GPXSaxHandler::startPoint(bool isFix, const xercesc::Attributes& attrs) {
     p.lat = lat;
     p.lon = lon;
     // NaN, infinite or impossible positions would poison bounding boxes and the scene.
-    p.valid = std::isfinite(lat) && std::isfinite(lon) && std::fabs(lat) <= MAX_LATITUDE &&
-              std::fabs(lon) <= MAX_LONGITUDE;
+    p.valid =
+        std::isfinite(lat) && std::isfinite(lon) && std::fabs(lat) <= MAX_LATITUDE && std::fabs(lon) <= MAX_LONGITUDE;
     if (!p.valid) std::cerr << "Invalid position in " << (isFix ? "trkpt" : "wpt") << ", point skipped" << std::endl;
     if (isFix && p.valid) {
         p.fix = new TrackPoint(0, static_cast<float>(lat), static_cast<float>(lon));
@@ -178,7 +181,8 @@ void GPXSaxHandler::finishPoint(OpenPoint& p) {
     if (p.hasEle) {
         double value;
         // Garbage, NaN and infinite heights leave the altitude unknown.
-        if (decimaltext::parse(p.ele.c_str(), value) && std::isfinite(value) && std::fabs(value) <= FLT_MAX) alt = value;
+        if (decimaltext::parse(p.ele.c_str(), value) && std::isfinite(value) && std::fabs(value) <= FLT_MAX)
+            alt = value;
     }
     long time = 0;
     if (p.hasTime) {

@@ -39,7 +39,7 @@ struct GPXContent {
 };
 
 class GPXSaxHandler : public xercesc::DefaultHandler {
-public:
+  public:
     // Deeper than any GPX needs (about 8 levels with extensions), far below where
     // namespace resolution becomes slow.
     static constexpr int MAX_DEPTH = 1000;
@@ -52,7 +52,7 @@ public:
 
     GPXContent& content() { return result; }
 
-private:
+  private:
     // The text of one element (its own character data) being collected, as UTF-8
     // text or, for the numbers of points, as the parser's UTF-16 units.
     struct Capture {
@@ -74,7 +74,10 @@ private:
     struct FirstText {
         bool found = false;
         std::string text;
-        void reset() { found = false; text.clear(); }
+        void reset() {
+            found = false;
+            text.clear();
+        }
     };
     enum PrivateText { PILOT, TYPE, IDENT, PRIVATE_COUNT };
 

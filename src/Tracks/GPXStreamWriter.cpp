@@ -34,19 +34,26 @@ std::size_t validXmlSequence(const unsigned char* p, std::size_t n) {
     }
     std::size_t length;
     std::uint32_t cp;
-    if ((c & 0xE0) == 0xC0) { length = 2; cp = c & 0x1F; }
-    else if ((c & 0xF0) == 0xE0) { length = 3; cp = c & 0x0F; }
-    else if ((c & 0xF8) == 0xF0) { length = 4; cp = c & 0x07; }
-    else return 0;
+    if ((c & 0xE0) == 0xC0) {
+        length = 2;
+        cp = c & 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+        length = 3;
+        cp = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0) {
+        length = 4;
+        cp = c & 0x07;
+    } else
+        return 0;
     if (length > n) return 0;
     for (std::size_t i = 1; i < length; ++i) {
         if ((p[i] & 0xC0) != 0x80) return 0;
         cp = (cp << 6) | (p[i] & 0x3F);
     }
     static const std::uint32_t minimum[5] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < minimum[length] || cp > 0x10FFFF) return 0;       // overlong or out of range
-    if (cp >= 0xD800 && cp <= 0xDFFF) return 0;                // surrogates
-    if (cp == 0xFFFE || cp == 0xFFFF) return 0;                // not XML characters
+    if (cp < minimum[length] || cp > 0x10FFFF) return 0;  // overlong or out of range
+    if (cp >= 0xD800 && cp <= 0xDFFF) return 0;           // surrogates
+    if (cp == 0xFFFE || cp == 0xFFFF) return 0;           // not XML characters
     return length;
 }
 
@@ -183,22 +190,42 @@ void GPXStreamWriter::escaped(const std::string& text, bool attribute) {
         const unsigned char c = *p;
         std::size_t step = 1;
         switch (c) {
-            case '&': raw("&amp;"); break;
-            case '<': raw("&lt;"); break;
-            case '>': if (attribute) raw('>'); else raw("&gt;"); break;
-            case '"': if (attribute) raw("&quot;"); else raw('"'); break;
-            case '\r': raw("&#xD;"); break;
-            case '\n': if (attribute) raw("&#xA;"); else raw('\n'); break;
-            case '\t': if (attribute) raw("&#x9;"); else raw('\t'); break;
-            default: {
-                step = validXmlSequence(p, n);
-                if (step == 0) {
-                    raw('?');
-                    step = 1;
-                } else {
-                    raw(reinterpret_cast<const char*>(p), step);
-                }
+        case '&': raw("&amp;"); break;
+        case '<': raw("&lt;"); break;
+        case '>':
+            if (attribute)
+                raw('>');
+            else
+                raw("&gt;");
+            break;
+        case '"':
+            if (attribute)
+                raw("&quot;");
+            else
+                raw('"');
+            break;
+        case '\r': raw("&#xD;"); break;
+        case '\n':
+            if (attribute)
+                raw("&#xA;");
+            else
+                raw('\n');
+            break;
+        case '\t':
+            if (attribute)
+                raw("&#x9;");
+            else
+                raw('\t');
+            break;
+        default: {
+            step = validXmlSequence(p, n);
+            if (step == 0) {
+                raw('?');
+                step = 1;
+            } else {
+                raw(reinterpret_cast<const char*>(p), step);
             }
+        }
         }
         p += step;
         n -= step;
@@ -270,8 +297,7 @@ void GPXStreamWriter::endTrack(const std::string& pilot, const std::string& type
 }
 
 void GPXStreamWriter::waypoint(double lat, double lon, double alt, long time, const std::string& name,
-                               const std::string& comment, const std::string& description,
-                               const std::string& symbol) {
+                               const std::string& comment, const std::string& description, const std::string& symbol) {
     beginElement("wpt", 3);
     pointAttributes(lat, lon);
     if (!std::isnan(alt)) numberElement("ele", 3, alt);

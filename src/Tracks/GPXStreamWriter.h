@@ -16,7 +16,7 @@
 #include <string>
 
 class GPXStreamWriter {
-public:
+  public:
     explicit GPXStreamWriter(GPXOutput& out);
     GPXStreamWriter(const GPXStreamWriter&) = delete;
     GPXStreamWriter& operator=(const GPXStreamWriter&) = delete;
@@ -39,7 +39,7 @@ public:
     // out (NUMBER_TEXT_SIZE bytes); returns the number of characters.
     static std::size_t formatCoordinate(double value, char* out);
 
-private:
+  private:
     static constexpr std::size_t FLUSH_THRESHOLD = 64 * 1024;  // [bytes] held before handing them on
 
     void openChild();

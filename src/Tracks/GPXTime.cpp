@@ -111,13 +111,23 @@ std::size_t formatTime(long seconds, char* out) {
             }
             p += width;
         };
-        put(y, 4); *p++ = '-'; put(m, 2); *p++ = '-'; put(d, 2); *p++ = 'T';
-        put(hour, 2); *p++ = ':'; put(minute, 2); *p++ = ':'; put(second, 2); *p++ = 'Z';
+        put(y, 4);
+        *p++ = '-';
+        put(m, 2);
+        *p++ = '-';
+        put(d, 2);
+        *p++ = 'T';
+        put(hour, 2);
+        *p++ = ':';
+        put(minute, 2);
+        *p++ = ':';
+        put(second, 2);
+        *p++ = 'Z';
         *p = '\0';
         return static_cast<std::size_t>(p - out);
     }
-    const int n = std::snprintf(out, TEXT_LENGTH + 1, "%04ld-%02ld-%02ldT%02d:%02d:%02dZ", y, m, d, hour, minute,
-                                second);
+    const int n =
+        std::snprintf(out, TEXT_LENGTH + 1, "%04ld-%02ld-%02ldT%02d:%02d:%02dZ", y, m, d, hour, minute, second);
     return n < 0 ? 0 : std::min<std::size_t>(static_cast<std::size_t>(n), TEXT_LENGTH);
 }
 

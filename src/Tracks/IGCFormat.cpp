@@ -20,13 +20,9 @@ namespace {
 
 constexpr std::size_t READ_CHUNK = 64 * 1024;  // [bytes] read from a stream at a time
 
-void alertMissingDate()
-{
-    UIProvider::get().runAlertDialog(IGCFormat::MISSING_DATE_TITLE, "");
-}
+void alertMissingDate() { UIProvider::get().runAlertDialog(IGCFormat::MISSING_DATE_TITLE, ""); }
 
-SVDocument* finishDocument(IGCReader& reader)
-{
+SVDocument* finishDocument(IGCReader& reader) {
     std::unique_ptr<Track> track = reader.finish();
     auto doc = std::make_unique<SVDocument>();
     doc->setCreatedWithThisProgram(reader.isCreatedWithThisProgram());
@@ -36,8 +32,7 @@ SVDocument* finishDocument(IGCReader& reader)
 
 }  // namespace
 
-SVDocument* IGCFormat::getDocForData(const void* data, unsigned length) const
-{
+SVDocument* IGCFormat::getDocForData(const void* data, unsigned length) const {
     if (length == 0 || data == nullptr) return nullptr;
     IGCReader reader(std::cerr, alertMissingDate);
     reader.expectBytes(length);
@@ -45,16 +40,14 @@ SVDocument* IGCFormat::getDocForData(const void* data, unsigned length) const
     return finishDocument(reader);
 }
 
-SVDocument* IGCFormat::openDocument(std::istream& in) const
-{
+SVDocument* IGCFormat::openDocument(std::istream& in) const {
     IGCReader reader(std::cerr, alertMissingDate);
     // Size the fix list once when the stream can tell how much is left.
     const std::istream::pos_type here = in.tellg();
     if (here != std::istream::pos_type(-1) && in.seekg(0, std::ios::end)) {
         const std::istream::pos_type end = in.tellg();
         in.seekg(here);
-        if (end != std::istream::pos_type(-1) && end > here)
-            reader.expectBytes(static_cast<std::size_t>(end - here));
+        if (end != std::istream::pos_type(-1) && end > here) reader.expectBytes(static_cast<std::size_t>(end - here));
     }
     in.clear();
     std::vector<char> chunk(READ_CHUNK);
@@ -67,8 +60,7 @@ SVDocument* IGCFormat::openDocument(std::istream& in) const
     return finishDocument(reader);
 }
 
-void IGCFormat::getDataForDoc(const SVDocument* doc, void*& data, unsigned& length) const
-{
+void IGCFormat::getDataForDoc(const SVDocument* doc, void*& data, unsigned& length) const {
     if (!doc || doc->getTrackNumber() == 0) {
         data = nullptr;
         return;

@@ -9,7 +9,7 @@
 #include "Document/DocumentFormat.h"
 
 class IGCFormat : public DocumentFormat {
-public:
+  public:
     // Line end of every written line: CR LF.
     static const char* const igcLineEnd;
     // Shown once per file whose fixes come before any date.
@@ -33,7 +33,7 @@ public:
 
     SVDocument* readDocument(std::istream& in) const override { return openDocument(in); }
 
-private:
+  private:
     std::string extension = "igc";
     std::string name = "IGC";
     std::string comment = "The IGC format is widely used in gliding related software.";

@@ -15,14 +15,11 @@ constexpr std::string_view SKYVELL_A_RECORD = "AXXX000Skyvell";
 }  // namespace
 
 IGCReader::IGCReader(std::ostream& errors, std::function<void()> missingDate)
-    : err(errors), onMissingDate(std::move(missingDate)), track(std::make_unique<Track>())
-{
-}
+    : err(errors), onMissingDate(std::move(missingDate)), track(std::make_unique<Track>()) {}
 
 IGCReader::~IGCReader() = default;
 
-void IGCReader::expectBytes(std::size_t bytes)
-{
+void IGCReader::expectBytes(std::size_t bytes) {
     const std::size_t fixes = bytes / MIN_FIX_LINE_BYTES + 1;
     track->reserve(track->size() + fixes);
     pressureAltitudes.reserve(pressureAltitudes.size() + fixes);
@@ -33,12 +30,11 @@ namespace {
 // Finds line ends quickly: the next line feed is searched once and remembered, so
 // files without line feeds (CR alone) are not scanned again for every line.
 class LineEndFinder {
-public:
+  public:
     explicit LineEndFinder(const char* end) : end(end), nextLF(nullptr) {}
 
     // The first CR or LF at or after p, or end.
-    const char* find(const char* p)
-    {
+    const char* find(const char* p) {
         if (nextLF == nullptr || nextLF < p) {
             const void* lf = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
             nextLF = lf ? static_cast<const char*>(lf) : end;
@@ -47,15 +43,14 @@ public:
         return cr ? static_cast<const char*>(cr) : nextLF;
     }
 
-private:
+  private:
     const char* end;
     const char* nextLF;
 };
 
 }  // namespace
 
-void IGCReader::feed(const char* data, std::size_t length)
-{
+void IGCReader::feed(const char* data, std::size_t length) {
     const char* p = data;
     const char* const end = data + length;
     LineEndFinder finder(end);
@@ -92,11 +87,9 @@ void IGCReader::feed(const char* data, std::size_t length)
     }
 }
 
-void IGCReader::line(std::string_view text)
-{
+void IGCReader::line(std::string_view text) {
     ++lineNumber;
-    if (lineNumber == 1 && text.substr(0, SKYVELL_A_RECORD.size()) == SKYVELL_A_RECORD)
-        createdWithThisProgram = true;
+    if (lineNumber == 1 && text.substr(0, SKYVELL_A_RECORD.size()) == SKYVELL_A_RECORD) createdWithThisProgram = true;
     if (text.empty()) return;
     switch (text[0]) {
     case 'H': headerRecord(text); break;
@@ -107,14 +100,12 @@ void IGCReader::line(std::string_view text)
     }
 }
 
-void IGCReader::setDate(const igc::Date& date)
-{
+void IGCReader::setDate(const igc::Date& date) {
     dayStart = igc::daysToSeconds(date);
     dateKnown = true;
 }
 
-void IGCReader::headerRecord(std::string_view text)
-{
+void IGCReader::headerRecord(std::string_view text) {
     if (igc::isDateHeader(text)) {
         if (dateKnown) return;
         igc::Date date;
@@ -137,16 +128,14 @@ void IGCReader::headerRecord(std::string_view text)
     target.assign(value);
 }
 
-void IGCReader::fixRecord(std::string_view text)
-{
+void IGCReader::fixRecord(std::string_view text) {
     if (!dateKnown && !missingDateShown) {
         missingDateShown = true;
         if (onMissingDate) onMissingDate();
     }
     // Fields a malformed record lacks keep the previous fix's values.
     igc::Fix fix = lastFix;
-    if (!igc::readFixRecord(text, fix))
-        err << "Input failure at line " << lineNumber << ": " << text << '\n';
+    if (!igc::readFixRecord(text, fix)) err << "Input failure at line " << lineNumber << ": " << text << '\n';
 
     // A fix earlier in the day than the one before it is on the next day.
     if (!firstFix && fix.hour < lastFix.hour) ++dayOffset;
@@ -180,8 +169,7 @@ void IGCReader::fixRecord(std::string_view text)
     }
 }
 
-void IGCReader::cRecord(std::string_view text)
-{
+void IGCReader::cRecord(std::string_view text) {
     if (!firstCRecordRead) {
         igc::Date date;
         if (!igc::readFirstCRecord(text, date)) {
@@ -202,8 +190,7 @@ void IGCReader::cRecord(std::string_view text)
     track->getTurnpoints().push_back(w);
 }
 
-void IGCReader::chooseAltitudes()
-{
+void IGCReader::chooseAltitudes() {
     // GPS altitudes when any 3D fix has one, else pressure altitudes, else none.
     const int mode = anyGpsAltitude ? 1 : anyPressureAltitude ? 2 : 0;
     for (std::size_t i = 0; i < track->size(); ++i) {
@@ -218,8 +205,7 @@ void IGCReader::chooseAltitudes()
     std::vector<std::int32_t>().swap(pressureAltitudes);
 }
 
-std::unique_ptr<Track> IGCReader::finish()
-{
+std::unique_ptr<Track> IGCReader::finish() {
     if (hasPending) {
         hasPending = false;
         line(pending);

@@ -20,7 +20,7 @@
 class Track;
 
 class IGCReader {
-public:
+  public:
     // `errors` receives the diagnostics; `missingDate` is called once when a fix comes
     // before any date.
     IGCReader(std::ostream& errors, std::function<void()> missingDate);
@@ -40,7 +40,7 @@ public:
     // Shortest B record with every field ("B" + 34 characters) plus a line end.
     static constexpr std::size_t MIN_FIX_LINE_BYTES = 36;
 
-private:
+  private:
     void line(std::string_view text);
     void headerRecord(std::string_view text);
     void fixRecord(std::string_view text);
@@ -60,7 +60,7 @@ private:
     bool createdWithThisProgram = false;
     bool dateKnown = false;
     bool missingDateShown = false;
-    long long dayStart = 0;  // [s] 00:00 UTC of the date
+    long long dayStart = 0;   // [s] 00:00 UTC of the date
     long long dayOffset = 0;  // days added by midnight crossings
     igc::Fix lastFix;
     bool firstFix = true;

@@ -23,8 +23,7 @@ constexpr std::size_t ALTITUDE_WIDTH = 5;
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // `count` plain digits starting at `pos`.
-bool readDigits(std::string_view line, std::size_t pos, std::size_t count, int& value)
-{
+bool readDigits(std::string_view line, std::size_t pos, std::size_t count, int& value) {
     if (pos > line.size() || line.size() - pos < count) return false;
     int v = 0;
     for (std::size_t i = pos; i < pos + count; ++i) {
@@ -36,9 +35,8 @@ bool readDigits(std::string_view line, std::size_t pos, std::size_t count, int& 
 }
 
 // Degrees (degreeDigits wide), minutes x 1000 (5 digits) and a hemisphere letter.
-bool readAngle(std::string_view line, std::size_t pos, std::size_t degreeDigits, char positive,
-               char negative, double& angle)
-{
+bool readAngle(std::string_view line, std::size_t pos, std::size_t degreeDigits, char positive, char negative,
+               double& angle) {
     int degrees = 0, thousandths = 0;
     if (!readDigits(line, pos, degreeDigits, degrees)) return false;
     if (!readDigits(line, pos + degreeDigits, 5, thousandths)) return false;
@@ -52,8 +50,7 @@ bool readAngle(std::string_view line, std::size_t pos, std::size_t degreeDigits,
 }
 
 // Five characters: digits, or a minus sign and four digits.
-bool readAltitude(std::string_view line, std::size_t pos, int& value)
-{
+bool readAltitude(std::string_view line, std::size_t pos, int& value) {
     if (pos >= line.size() || line.size() - pos < ALTITUDE_WIDTH) return false;
     if (line[pos] == '-') {
         int v = 0;
@@ -64,8 +61,7 @@ bool readAltitude(std::string_view line, std::size_t pos, int& value)
     return readDigits(line, pos, ALTITUDE_WIDTH, value);
 }
 
-bool readDate(std::string_view line, std::size_t pos, Date& date)
-{
+bool readDate(std::string_view line, std::size_t pos, Date& date) {
     int d = 0, m = 0, y = 0;
     if (!readDigits(line, pos, 2, d) || !readDigits(line, pos + 2, 2, m) || !readDigits(line, pos + 4, 2, y))
         return false;
@@ -75,14 +71,10 @@ bool readDate(std::string_view line, std::size_t pos, Date& date)
     return true;
 }
 
-bool startsWith(std::string_view line, std::string_view prefix)
-{
-    return line.substr(0, prefix.size()) == prefix;
-}
+bool startsWith(std::string_view line, std::string_view prefix) { return line.substr(0, prefix.size()) == prefix; }
 
 // Days from 1970-01-01 to the given proleptic Gregorian date (month 1..12).
-long long daysFromCivil(long long y, int m, int d)
-{
+long long daysFromCivil(long long y, int m, int d) {
     y -= m <= 2;
     const long long era = (y >= 0 ? y : y - 399) / 400;
     const long long yoe = y - era * 400;
@@ -93,13 +85,9 @@ long long daysFromCivil(long long y, int m, int d)
 
 }  // namespace
 
-int expandYear(int twoDigits)
-{
-    return twoDigits <= LAST_YEAR_OF_2000S ? 2000 + twoDigits : 1900 + twoDigits;
-}
+int expandYear(int twoDigits) { return twoDigits <= LAST_YEAR_OF_2000S ? 2000 + twoDigits : 1900 + twoDigits; }
 
-long long daysToSeconds(const Date& date)
-{
+long long daysToSeconds(const Date& date) {
     // Roll months outside 1..12 into the year, then count days from the first.
     long long month0 = date.month - 1;
     const long long yearShift = month0 >= 0 ? month0 / 12 : (month0 - 11) / 12;  // floor
@@ -109,13 +97,9 @@ long long daysToSeconds(const Date& date)
     return days * SECONDS_PER_DAY;
 }
 
-bool isDateHeader(std::string_view line)
-{
-    return line.size() >= 5 && line[0] == 'H' && line.substr(2, 3) == "DTE";
-}
+bool isDateHeader(std::string_view line) { return line.size() >= 5 && line[0] == 'H' && line.substr(2, 3) == "DTE"; }
 
-bool readDateHeader(std::string_view line, Date& date)
-{
+bool readDateHeader(std::string_view line, Date& date) {
     if (!isDateHeader(line)) return false;
     // Long form "HFDTEDATE:DDMMYY,NN": the date follows the colon.
     const std::size_t colon = line.find(':');
@@ -124,8 +108,7 @@ bool readDateHeader(std::string_view line, Date& date)
     return readDate(line, pos, date);
 }
 
-HeaderText headerTextOf(std::string_view line)
-{
+HeaderText headerTextOf(std::string_view line) {
     if (line.size() < 5 || line[0] != 'H') return HeaderText::None;
     const std::string_view code = line.substr(2, 3);
     if (code == "PLT") return HeaderText::Pilot;
@@ -134,8 +117,7 @@ HeaderText headerTextOf(std::string_view line)
     return HeaderText::None;
 }
 
-bool readHeaderText(std::string_view line, HeaderText which, std::string_view& text)
-{
+bool readHeaderText(std::string_view line, HeaderText which, std::string_view& text) {
     std::size_t column = 0;
     switch (which) {
     case HeaderText::Pilot: column = PILOT_COLUMN; break;
@@ -151,8 +133,7 @@ bool readHeaderText(std::string_view line, HeaderText which, std::string_view& t
     return true;
 }
 
-bool readCommentRecord(std::string_view line, std::string& comment)
-{
+bool readCommentRecord(std::string_view line, std::string& comment) {
     if (!startsWith(line, "LPLT")) return false;
     if (line.size() == 4)
         comment += '\n';
@@ -161,18 +142,13 @@ bool readCommentRecord(std::string_view line, std::string& comment)
     return true;
 }
 
-bool readFirstCRecord(std::string_view line, Date& date)
-{
+bool readFirstCRecord(std::string_view line, Date& date) {
     return !line.empty() && line[0] == 'C' && readDate(line, 1, date);
 }
 
-bool isTurnpointPlaceholder(std::string_view line)
-{
-    return startsWith(line, "C0000000N00000000E");
-}
+bool isTurnpointPlaceholder(std::string_view line) { return startsWith(line, "C0000000N00000000E"); }
 
-bool readTurnpointRecord(std::string_view line, Turnpoint& tp)
-{
+bool readTurnpointRecord(std::string_view line, Turnpoint& tp) {
     tp.hasName = line.size() >= C_NAME;
     tp.name = tp.hasName ? std::string(line.substr(C_NAME)) : std::string();
     double lat = 0.0, lon = 0.0;
@@ -184,16 +160,14 @@ bool readTurnpointRecord(std::string_view line, Turnpoint& tp)
     return ok;
 }
 
-bool readFixRecord(std::string_view line, Fix& fix)
-{
+bool readFixRecord(std::string_view line, Fix& fix) {
     fix.threeD = false;
     fix.hasAltitudes = false;
     fix.hasPosition = false;
     if (line.empty() || line[0] != 'B') return false;
 
     int h = 0, m = 0, s = 0;
-    if (!readDigits(line, B_TIME, 2, h) || !readDigits(line, B_TIME + 2, 2, m) ||
-        !readDigits(line, B_TIME + 4, 2, s))
+    if (!readDigits(line, B_TIME, 2, h) || !readDigits(line, B_TIME + 2, 2, m) || !readDigits(line, B_TIME + 4, 2, s))
         return false;
     fix.hour = h;
     fix.minute = m;
@@ -217,8 +191,7 @@ bool readFixRecord(std::string_view line, Fix& fix)
     return true;
 }
 
-void replaceNonAscii(std::string& text)
-{
+void replaceNonAscii(std::string& text) {
     for (char& c : text)
         if (static_cast<unsigned char>(c) >= 128) c = '?';
 }

@@ -28,12 +28,12 @@ struct Fix {
     int hour = 0;
     int minute = 0;
     int second = 0;
-    double lat = 0.0;  // [deg], north positive
-    double lon = 0.0;  // [deg], east positive
-    bool hasPosition = false;  // latitude and longitude were read
-    bool threeD = false;  // validity "A"
-    int pressureAlt = 0;  // [m]
-    int gpsAlt = 0;  // [m]
+    double lat = 0.0;           // [deg], north positive
+    double lon = 0.0;           // [deg], east positive
+    bool hasPosition = false;   // latitude and longitude were read
+    bool threeD = false;        // validity "A"
+    int pressureAlt = 0;        // [m]
+    int gpsAlt = 0;             // [m]
     bool hasAltitudes = false;  // both altitude fields were read
 };
 

@@ -18,32 +18,29 @@ namespace {
 constexpr long long SECONDS_PER_DAY = 86400;
 constexpr double THOUSANDTHS_PER_DEGREE = 60000.0;
 constexpr long THOUSANDTHS_PER_MINUTE_FIELD = 60000;  // one degree, in minutes x 1000
-constexpr std::size_t COMMENT_PIECE = 72;  // characters of comment per L record
+constexpr std::size_t COMMENT_PIECE = 72;             // characters of comment per L record
 constexpr std::size_t TURNPOINT_LINE_MAX = 77;
 constexpr std::size_t FIX_LINE_BYTES = 37;  // B record with CR LF
-constexpr int ALTITUDE_MIN = -9999;  // what five characters can hold
+constexpr int ALTITUDE_MIN = -9999;         // what five characters can hold
 constexpr int ALTITUDE_MAX = 99999;
 
 // Growing block from the C allocator, handed over as it is at the end.
 class Output {
-public:
+  public:
     explicit Output(std::size_t capacity) { grow(capacity); }
     ~Output() { std::free(data); }
 
-    void put(char c)
-    {
+    void put(char c) {
         if (length == capacity) grow(capacity * 2);
         data[length++] = c;
     }
-    void put(std::string_view s)
-    {
+    void put(std::string_view s) {
         if (capacity - length < s.size()) grow(std::max(capacity * 2, length + s.size()));
         if (!s.empty()) std::memcpy(data + length, s.data(), s.size());
         length += s.size();
     }
     // `width` digits of a non-negative value, with leading zeros.
-    void digits(long long value, int width)
-    {
+    void digits(long long value, int width) {
         char buf[24];
         int n = 0;
         do {
@@ -55,8 +52,7 @@ public:
     }
     void endLine() { put(std::string_view(LINE_END, 2)); }
 
-    Block release()
-    {
+    Block release() {
         Block b{data, length};
         if (length > 0) {
             if (char* shrunk = static_cast<char*>(std::realloc(data, length))) b.data = shrunk;
@@ -66,9 +62,8 @@ public:
         return b;
     }
 
-private:
-    void grow(std::size_t wanted)
-    {
+  private:
+    void grow(std::size_t wanted) {
         if (wanted == 0) wanted = 64;
         char* bigger = static_cast<char*>(std::realloc(data, wanted));
         if (!bigger) throw std::bad_alloc();
@@ -82,8 +77,7 @@ private:
 };
 
 // Text as written: high bytes become '?', line breaks spaces.
-std::string clean(std::string_view text)
-{
+std::string clean(std::string_view text) {
     std::string out(text);
     for (char& c : out) {
         if (static_cast<unsigned char>(c) >= 128)
@@ -98,8 +92,7 @@ struct Civil {
     int year, month, day, hour, minute, second;
 };
 
-Civil civilFromTime(long long t)
-{
+Civil civilFromTime(long long t) {
     long long days = t / SECONDS_PER_DAY;
     long long secs = t % SECONDS_PER_DAY;
     if (secs < 0) {
@@ -116,19 +109,17 @@ Civil civilFromTime(long long t)
     const int d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
     const int m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
     const long long y = yoe + era * 400 + (m <= 2);
-    return Civil{static_cast<int>(y), m, d, static_cast<int>(secs / 3600), static_cast<int>(secs / 60 % 60),
+    return Civil{static_cast<int>(y),        m, d, static_cast<int>(secs / 3600), static_cast<int>(secs / 60 % 60),
                  static_cast<int>(secs % 60)};
 }
 
-void putDate(Output& out, const Civil& c)
-{
+void putDate(Output& out, const Civil& c) {
     out.digits(c.day, 2);
     out.digits(c.month, 2);
     out.digits(((c.year % 100) + 100) % 100, 2);
 }
 
-void putTime(Output& out, const Civil& c)
-{
+void putTime(Output& out, const Civil& c) {
     out.digits(c.hour, 2);
     out.digits(c.minute, 2);
     out.digits(c.second, 2);
@@ -136,8 +127,7 @@ void putTime(Output& out, const Civil& c)
 
 // Degrees and minutes x 1000 with the hemisphere letter. A fraction that rounds to a
 // whole minute count of 60000 is carried into the degrees.
-void putAngle(Output& out, double value, int degreeDigits, char positive, char negative)
-{
+void putAngle(Output& out, double value, int degreeDigits, char positive, char negative) {
     if (!std::isfinite(value)) value = 0.0;
     const double a = std::fabs(value);
     long long degrees = static_cast<long long>(a);
@@ -152,8 +142,7 @@ void putAngle(Output& out, double value, int degreeDigits, char positive, char n
 }
 
 // "%05d" of the altitude truncated toward zero, kept within five characters.
-void putAltitude(Output& out, float alt)
-{
+void putAltitude(Output& out, float alt) {
     double a = std::isfinite(alt) ? std::trunc(static_cast<double>(alt)) : 0.0;
     if (a < ALTITUDE_MIN) a = ALTITUDE_MIN;
     if (a > ALTITUDE_MAX) a = ALTITUDE_MAX;
@@ -166,8 +155,7 @@ void putAltitude(Output& out, float alt)
     }
 }
 
-void putComment(Output& out, const std::string& comment)
-{
+void putComment(Output& out, const std::string& comment) {
     // High bytes become '?'; a CR before a line feed is dropped, a lone CR is a space.
     std::string text;
     text.reserve(comment.size());
@@ -201,8 +189,7 @@ void putComment(Output& out, const std::string& comment)
 
 }  // namespace
 
-Block writeTrack(const Track& track)
-{
+Block writeTrack(const Track& track) {
     std::size_t estimate = 512 + track.getComment().size() * 2 + track.size() * FIX_LINE_BYTES;
     estimate += track.getTurnpoints().size() * (TURNPOINT_LINE_MAX + 2);
     Output out(estimate);

@@ -12,38 +12,32 @@ constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
 
 const char* const Track::ChangeMetadata = "METADATA_CHANGE";
 
-Track::~Track()
-{
+Track::~Track() {
     for (TrackPoint* p : *this) delete p;
     for (Waypoint* w : turnpoints) delete w;
 }
 
-void Track::setPilot(const std::string& text)
-{
+void Track::setPilot(const std::string& text) {
     pilot = text.substr(0, PILOT_MAX);
     notifyObservers(ChangeMetadata);
 }
 
-void Track::setIdent(const std::string& text)
-{
+void Track::setIdent(const std::string& text) {
     ident = text.substr(0, IDENT_MAX);
     notifyObservers(ChangeMetadata);
 }
 
-void Track::setType(const std::string& text)
-{
+void Track::setType(const std::string& text) {
     type = text.substr(0, TYPE_MAX);
     notifyObservers(ChangeMetadata);
 }
 
-void Track::setComment(const std::string& text)
-{
+void Track::setComment(const std::string& text) {
     comment = text;
     notifyObservers(ChangeMetadata);
 }
 
-GTCube Track::getBoundingBox()
-{
+GTCube Track::getBoundingBox() {
     if (bboxOK) return bbox;
     if (empty()) return GTCube();  // not cached: fixes may still come
 
@@ -67,14 +61,12 @@ GTCube Track::getBoundingBox()
     return bbox;
 }
 
-int Track::indexOf(const TrackPoint* p) const
-{
+int Track::indexOf(const TrackPoint* p) const {
     const auto it = std::find(begin(), end(), p);
     return it == end() ? -1 : static_cast<int>(it - begin());
 }
 
-void Track::appendTrack(const Track& other)
-{
+void Track::appendTrack(const Track& other) {
     reserve(size() + other.size());
     for (const TrackPoint* p : other) {
         auto* copy = new TrackPoint(*p);
@@ -84,48 +76,40 @@ void Track::appendTrack(const Track& other)
     for (const Waypoint* w : other.turnpoints) turnpoints.push_back(new WaypointImpl(*w));
 }
 
-float Track::getLength()
-{
+float Track::getLength() {
     if (size() < 2) return NaN;
     return getDistanceAlongTrack(0, static_cast<unsigned>(size() - 1));
 }
 
-float Track::getDuration()
-{
+float Track::getDuration() {
     if (size() < 2) return NaN;
     return static_cast<float>(back()->time - front()->time);
 }
 
-float Track::getDistanceAlongTrack(unsigned from, unsigned to) const
-{
+float Track::getDistanceAlongTrack(unsigned from, unsigned to) const {
     if (!validRange(from, to)) return NaN;
     double sum = 0.0;
-    for (unsigned i = from; i < to; ++i)
-        sum += (*this)[i]->getPosition().distTo((*this)[i + 1]->getPosition());
+    for (unsigned i = from; i < to; ++i) sum += (*this)[i]->getPosition().distTo((*this)[i + 1]->getPosition());
     return static_cast<float>(sum);
 }
 
-float Track::getAverageSpeed(unsigned from, unsigned to) const
-{
+float Track::getAverageSpeed(unsigned from, unsigned to) const {
     if (!validRange(from, to)) return NaN;
     return getDistanceAlongTrack(from, to) / getTimeSpent(from, to);
 }
 
-float Track::getTimeSpent(unsigned from, unsigned to) const
-{
+float Track::getTimeSpent(unsigned from, unsigned to) const {
     if (!validRange(from, to)) return NaN;
     return static_cast<float>((*this)[to]->time - (*this)[from]->time);
 }
 
-float Track::getLegSpeed(unsigned from, unsigned to) const
-{
+float Track::getLegSpeed(unsigned from, unsigned to) const {
     if (!validRange(from, to)) return NaN;
     const double d = (*this)[from]->getPosition().distTo((*this)[to]->getPosition());
     return static_cast<float>(d) / getTimeSpent(from, to);
 }
 
-float Track::accumulatedStep(unsigned from, unsigned to, float sign) const
-{
+float Track::accumulatedStep(unsigned from, unsigned to, float sign) const {
     if (!validRange(from, to)) return NaN;
     const TrackPoint* prev = (*this)[from];
     if (!prev->altValid) return NaN;
@@ -140,18 +124,11 @@ float Track::accumulatedStep(unsigned from, unsigned to, float sign) const
     return static_cast<float>(sum);
 }
 
-float Track::getAccumulatedClimb(unsigned from, unsigned to) const
-{
-    return accumulatedStep(from, to, 1.0f);
-}
+float Track::getAccumulatedClimb(unsigned from, unsigned to) const { return accumulatedStep(from, to, 1.0f); }
 
-float Track::getAccumulatedDescent(unsigned from, unsigned to) const
-{
-    return accumulatedStep(from, to, -1.0f);
-}
+float Track::getAccumulatedDescent(unsigned from, unsigned to) const { return accumulatedStep(from, to, -1.0f); }
 
-float Track::getAverageVerticalSpeed(unsigned from, unsigned to) const
-{
+float Track::getAverageVerticalSpeed(unsigned from, unsigned to) const {
     if (!validRange(from, to)) return NaN;
     const TrackPoint* a = (*this)[from];
     const TrackPoint* b = (*this)[to];
@@ -159,8 +136,7 @@ float Track::getAverageVerticalSpeed(unsigned from, unsigned to) const
     return (b->alt - a->alt) / static_cast<float>(b->time - a->time);
 }
 
-float Track::getHeading(unsigned index, int span) const
-{
+float Track::getHeading(unsigned index, int span) const {
     const std::size_t n = size();
     if (index >= n || n < 2) return NaN;
     if (span == 0) {
@@ -174,7 +150,6 @@ float Track::getHeading(unsigned index, int span) const
     return static_cast<float>((*this)[start]->getPosition().getCourseTo((*this)[end]->getPosition()));
 }
 
-std::ostream& operator<<(std::ostream& os, const Track& t)
-{
+std::ostream& operator<<(std::ostream& os, const Track& t) {
     return os << "Track [" << t.size() << " trackpoints, " << t.getTurnpoints().size() << " turnpoints ]";
 }

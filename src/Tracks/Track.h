@@ -16,7 +16,7 @@
 class Waypoint;
 
 class Track : public GTObservable, public std::vector<TrackPoint*> {
-public:
+  public:
     // Sent when the pilot, identification, type or comment is set.
     static const char* const ChangeMetadata;  // "METADATA_CHANGE"
 
@@ -67,7 +67,7 @@ public:
     // Course at a fix, smoothed over `span` fixes.
     float getHeading(unsigned index, int span) const;
 
-private:
+  private:
     bool validRange(unsigned from, unsigned to) const { return from < to && to < size(); }
     // Sum of the positive altitude steps (sign +1) or negative ones (sign -1).
     float accumulatedStep(unsigned from, unsigned to, float sign) const;

@@ -11,16 +11,14 @@ const std::string TrackPoint::name = "Trackpoint";
 const std::string TrackPoint::EMPTY;
 std::string TrackPoint::str;
 
-const GTCoordinates& TrackPoint::getPosition() const
-{
+const GTCoordinates& TrackPoint::getPosition() const {
     position.lat = lat;
     position.lon = lon;
     position.alt = altValid ? static_cast<double>(alt) : std::numeric_limits<double>::quiet_NaN();
     return position;
 }
 
-const std::string& TrackPoint::getName() const
-{
+const std::string& TrackPoint::getName() const {
     const int index = track ? track->indexOf(this) : -1;
     str = name;
     str += ' ';
@@ -28,8 +26,7 @@ const std::string& TrackPoint::getName() const
     return str;
 }
 
-std::ostream& operator<<(std::ostream& os, const TrackPoint& p)
-{
+std::ostream& operator<<(std::ostream& os, const TrackPoint& p) {
     // ctime's text is 24 characters plus its line end.
     char text[32] = {};
     const std::time_t t = static_cast<std::time_t>(p.time);

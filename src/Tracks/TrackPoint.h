@@ -11,7 +11,7 @@
 class Track;
 
 class TrackPoint : public Waypoint {
-public:
+  public:
     // Altitude written for a fix whose altitude is not known.
     static constexpr float NO_ALTITUDE = -9999.0f;
 
@@ -19,14 +19,9 @@ public:
     static const std::string EMPTY;  // symbol, comment and description of every fix
 
     TrackPoint() = default;
-    TrackPoint(long t, float latitude, float longitude)
-        : time(t), lat(latitude), lon(longitude)
-    {
-    }
+    TrackPoint(long t, float latitude, float longitude) : time(t), lat(latitude), lon(longitude) {}
     TrackPoint(long t, float latitude, float longitude, float altitude)
-        : time(t), lat(latitude), lon(longitude), alt(altitude), altValid(true)
-    {
-    }
+        : time(t), lat(latitude), lon(longitude), alt(altitude), altValid(true) {}
     ~TrackPoint() override = default;
 
     // Latitude, longitude and altitude (NaN when not valid) as doubles, in a cache
@@ -45,12 +40,12 @@ public:
 
     // Seconds since 1970-01-01 UTC; 64 bits so that dates after January 2038 stay right.
     std::int64_t time = 0;
-    float lat = 0.0f;  // [deg]
-    float lon = 0.0f;  // [deg]
+    float lat = 0.0f;         // [deg]
+    float lon = 0.0f;         // [deg]
     float alt = NO_ALTITUDE;  // [m], meaningful only when altValid
     bool altValid = false;
 
-private:
+  private:
     mutable GTCoordinates position;
     Track* track = nullptr;  // owner, not owned
 

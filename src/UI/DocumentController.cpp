@@ -17,17 +17,14 @@
 
 namespace {
 
-const UIProvider* ui() {
-    return &UIProvider::get();
-}
+const UIProvider* ui() { return &UIProvider::get(); }
 
 }  // namespace
 
 DocumentController::DocumentController(QObject* parent) : QObject(parent), askWarning(&askWithMessageBox) {}
 
 DocumentController::~DocumentController() {
-    for (SVNSDocument* d : docs)
-        delete d;
+    for (SVNSDocument* d : docs) delete d;
 }
 
 DocumentController::WarningChoice DocumentController::askWithMessageBox(const QString& message) {
@@ -39,10 +36,8 @@ DocumentController::WarningChoice DocumentController::askWithMessageBox(const QS
     box.setDefaultButton(saveAs);
     box.setEscapeButton(cancel);
     box.exec();
-    if (box.clickedButton() == saveAs)
-        return ChooseSaveAs;
-    if (box.clickedButton() == cont)
-        return ChooseContinue;
+    if (box.clickedButton() == saveAs) return ChooseSaveAs;
+    if (box.clickedButton() == cont) return ChooseContinue;
     return ChooseCancel;
 }
 
@@ -57,16 +52,15 @@ void DocumentController::adoptDocument(SVNSDocument* doc) {
 SVNSDocument* DocumentController::openFile(const QString& path) {
     const QString absolute = QFileInfo(path).absoluteFilePath();
     for (SVNSDocument* d : docs)
-        if (d->fileName() == absolute)
-            return d;
+        if (d->fileName() == absolute) return d;
     auto* doc = new SVNSDocument(SVNSDocument::typeForFileName(path));
     QString error;
     if (!doc->readFromFile(absolute, &error)) {
         delete doc;
         if (ui())
-            ui()->runAlertDialog(("The document \"" + QFileInfo(path).fileName() + "\" could not be opened.")
-                                     .toStdString(),
-                                 error.toStdString());
+            ui()->runAlertDialog(
+                ("The document \"" + QFileInfo(path).fileName() + "\" could not be opened.").toStdString(),
+                error.toStdString());
         return nullptr;
     }
     adoptDocument(doc);
@@ -81,14 +75,12 @@ SVNSDocument* DocumentController::newDocument() {
 }
 
 SVNSDocument* DocumentController::openWithPanel() {
-    if (!ui())
-        return nullptr;
+    if (!ui()) return nullptr;
     std::string dir = QDir::homePath().toStdString() + "/";
     if (SVNSDocument* cur = currentDocument(); cur && !cur->fileName().isEmpty())
         dir = QFileInfo(cur->fileName()).absolutePath().toStdString() + "/";
     std::string file;
-    if (!ui()->displayOpenDialog(dir, file, {"igc", "gpx", "IGC", "GPX"}))
-        return nullptr;
+    if (!ui()->displayOpenDialog(dir, file, {"igc", "gpx", "IGC", "GPX"})) return nullptr;
     return openFile(QString::fromStdString(dir + file));
 }
 
@@ -105,10 +97,8 @@ bool DocumentController::writeTo(SVNSDocument* doc, const QString& path, const Q
 }
 
 bool DocumentController::save(SVNSDocument* doc) {
-    if (!doc)
-        return false;
-    if (doc->fileName().isEmpty())
-        return saveAs(doc);
+    if (!doc) return false;
+    if (doc->fileName().isEmpty()) return saveAs(doc);
     SVNSDocument::SaveWarning w = doc->warningForSave();
     if (w != SVNSDocument::NoWarning) {
         switch (askWarning(QString::fromUtf8(SVNSDocument::warningText(w)))) {
@@ -121,29 +111,24 @@ bool DocumentController::save(SVNSDocument* doc) {
 }
 
 bool DocumentController::saveAs(SVNSDocument* doc) {
-    if (!doc || !ui())
-        return false;
+    if (!doc || !ui()) return false;
     std::string types[] = {"gpx", "igc"};
     std::string names[] = {SVNSDocument::GPX_TYPE, SVNSDocument::IGC_TYPE};
-    std::string comments[] = {"GPX files keep tracks and waypoints.",
-                              "IGC files keep one track and no waypoints."};
+    std::string comments[] = {"GPX files keep tracks and waypoints.", "IGC files keep one track and no waypoints."};
     for (;;) {
         QFileInfo info(doc->fileName().isEmpty() ? QDir::home().filePath(doc->displayName()) : doc->fileName());
         std::string dir = info.absolutePath().toStdString() + "/";
         std::string file = info.completeBaseName().toStdString();
         unsigned selected = doc->fileType().compare(SVNSDocument::IGC_TYPE, Qt::CaseInsensitive) == 0 ? 1 : 0;
         int chosen = ui()->displaySaveDialog(dir, file, 2, selected, types, names, comments);
-        if (chosen < 0 || chosen > 1)
-            return false;
+        if (chosen < 0 || chosen > 1) return false;
         const QString type = QString::fromStdString(names[chosen]);
         const QString path = QString::fromStdString(dir + file);
         SVNSDocument::SaveWarning w = doc->warningForSaveAs(type);
         if (w != SVNSDocument::NoWarning) {
             WarningChoice c = askWarning(QString::fromUtf8(SVNSDocument::warningText(w)));
-            if (c == ChooseSaveAs)
-                continue;
-            if (c == ChooseCancel)
-                return false;
+            if (c == ChooseSaveAs) continue;
+            if (c == ChooseCancel) return false;
         }
         return writeTo(doc, path, type);
     }
@@ -151,14 +136,12 @@ bool DocumentController::saveAs(SVNSDocument* doc) {
 
 bool DocumentController::close(SVNSDocument* doc) {
     auto it = std::find(docs.begin(), docs.end(), doc);
-    if (it == docs.end())
-        return false;
+    if (it == docs.end()) return false;
     if (doc->isEdited() && ui()) {
         switch (ui()->displayCloseWithUnsavedDialog()) {
         case CancelExit: return false;
         case SaveAllAndExit:
-            if (!save(doc))
-                return false;
+            if (!save(doc)) return false;
             break;
         case DiscardAllAndExit: break;
         }
@@ -180,8 +163,7 @@ bool DocumentController::closeAllForQuit() {
         case CancelExit: return false;
         case SaveAllAndExit:
             for (SVNSDocument* d : std::vector<SVNSDocument*>(docs))
-                if (d->isEdited() && !save(d))
-                    return false;
+                if (d->isEdited() && !save(d)) return false;
             break;
         case DiscardAllAndExit: break;
         }
@@ -191,22 +173,18 @@ bool DocumentController::closeAllForQuit() {
 }
 
 void DocumentController::closeAllWithoutAsking() {
-    for (SVNSDocument* d : docs)
-        delete d;
+    for (SVNSDocument* d : docs) delete d;
     docs.clear();
     emit documentsChanged();
 }
 
 SVNSDocument* DocumentController::currentDocument() const {
     if (SVViewManager* vm = SVViewManager::shared())
-        if (SVNSDocument* d = SVNSDocument::documentForCoreDocument(vm->getSelectedDocument()))
-            return d;
+        if (SVNSDocument* d = SVNSDocument::documentForCoreDocument(vm->getSelectedDocument())) return d;
     return docs.empty() ? nullptr : docs.back();
 }
 
-QStringList DocumentController::recentFiles() const {
-    return QSettings().value(RECENT_FILES_KEY).toStringList();
-}
+QStringList DocumentController::recentFiles() const { return QSettings().value(RECENT_FILES_KEY).toStringList(); }
 
 void DocumentController::clearRecentFiles() {
     QSettings().remove(RECENT_FILES_KEY);
@@ -217,8 +195,7 @@ void DocumentController::addRecentFile(const QString& path) {
     QStringList list = recentFiles();
     list.removeAll(path);
     list.prepend(path);
-    while (list.size() > MAX_RECENT_FILES)
-        list.removeLast();
+    while (list.size() > MAX_RECENT_FILES) list.removeLast();
     QSettings().setValue(RECENT_FILES_KEY, list);
     emit recentFilesChanged();
 }

@@ -13,7 +13,7 @@ class SVNSDocument;
 
 class DocumentController : public QObject {
     Q_OBJECT
-public:
+  public:
     static constexpr int MAX_RECENT_FILES = 10;
     static constexpr const char* RECENT_FILES_KEY = "RecentFiles";
 
@@ -52,12 +52,12 @@ public:
     // The warning question; tests replace it.
     void setWarningAsker(WarningAsker asker) { askWarning = std::move(asker); }
 
-signals:
+  signals:
     void documentsChanged();
     void recentFilesChanged();
     void currentDocumentChanged();
 
-private:
+  private:
     bool writeTo(SVNSDocument* doc, const QString& path, const QString& type);
     void addRecentFile(const QString& path);
     void adoptDocument(SVNSDocument* doc);

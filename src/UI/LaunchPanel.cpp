@@ -10,7 +10,7 @@
 namespace {
 constexpr int PANEL_WIDTH = 420;
 constexpr int PANEL_HEIGHT = 140;
-}
+}  // namespace
 
 LaunchPanel::LaunchPanel(const QString& versionText, QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::WindowStaysOnTopHint), bar(new QProgressBar(this)),
@@ -33,14 +33,12 @@ LaunchPanel::LaunchPanel(const QString& versionText, QWidget* parent)
 
 void LaunchPanel::setProgress(int value, int max, const QString* text) {
     if (max < 0) {
-        if (value == 0)
-            bar->setRange(0, 0);
+        if (value == 0) bar->setRange(0, 0);
     } else {
         bar->setRange(0, max);
         bar->setValue(value);
     }
-    if (text)
-        status->setText(*text);
+    if (text) status->setText(*text);
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
@@ -63,13 +61,9 @@ void LaunchPanel::setIndeterminate(bool indeterminate) {
         bar->setRange(0, 100);
 }
 
-int LaunchPanel::progressValue() const {
-    return bar->value();
-}
+int LaunchPanel::progressValue() const { return bar->value(); }
 
-QString LaunchPanel::statusText() const {
-    return status->text();
-}
+QString LaunchPanel::statusText() const { return status->text(); }
 
 void LaunchPanel::showCentred() {
     if (QScreen* screen = QGuiApplication::primaryScreen()) {

@@ -9,7 +9,7 @@ class QProgressBar;
 
 class LaunchPanel : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit LaunchPanel(const QString& versionText, QWidget* parent = nullptr);
 
     // value/max; max < 0 is an unknown total (value 0 starts the busy animation).
@@ -25,7 +25,7 @@ public:
     // Centres the panel on the primary screen, shows it in front and lets it paint.
     void showCentred();
 
-private:
+  private:
     QProgressBar* bar;
     QLabel* status;
 };

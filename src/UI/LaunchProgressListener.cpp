@@ -13,8 +13,7 @@ void LaunchProgressListener::setPosition(int value, int max, const char* text) {
     QString composed;
     switch (indication) {
     case PROGRESS_PERCENT:
-        if (max > 0)
-            composed = QString("%1 %").arg(100 * static_cast<long long>(value) / max);
+        if (max > 0) composed = QString("%1 %").arg(100 * static_cast<long long>(value) / max);
         break;
     case PROGRESS_RAWVALUE:
         composed = max >= 0 ? QString("%1 / %2").arg(value).arg(max) : QString::number(value);
@@ -27,14 +26,8 @@ void LaunchProgressListener::setPosition(int value, int max, const char* text) {
     panel->setProgress(value, max, indication == PROGRESS_NONE ? nullptr : &composed);
 }
 
-void LaunchProgressListener::setComplete() {
-    panel->setComplete();
-}
+void LaunchProgressListener::setComplete() { panel->setComplete(); }
 
-void LaunchProgressListener::reset() {
-    panel->resetProgress();
-}
+void LaunchProgressListener::reset() { panel->resetProgress(); }
 
-void LaunchProgressListener::setIndeterminate(bool indeterminate) {
-    panel->setIndeterminate(indeterminate);
-}
+void LaunchProgressListener::setIndeterminate(bool indeterminate) { panel->setIndeterminate(indeterminate); }

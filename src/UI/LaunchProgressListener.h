@@ -6,7 +6,7 @@
 class LaunchPanel;
 
 class LaunchProgressListener : public ProgressListener {
-public:
+  public:
     explicit LaunchProgressListener(LaunchPanel* panel) : panel(panel) {}
 
     void setPosition(int value, int max, const char* text) override;
@@ -15,7 +15,7 @@ public:
     void setProgressType(ProgressIndication type) override { indication = type; }
     void setIndeterminate(bool indeterminate) override;
 
-private:
+  private:
     LaunchPanel* panel;
     ProgressIndication indication = PROGRESS_NONE;
 };

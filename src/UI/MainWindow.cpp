@@ -21,11 +21,11 @@
 namespace {
 constexpr int DEFAULT_WIDTH = 1024;
 constexpr int DEFAULT_HEIGHT = 768;
-}
+}  // namespace
 
 MainWindow::MainWindow(const ViewPreferences& prefs, DocumentController* docs, QWidget* parent)
-    : QMainWindow(parent), glView(new OGLView(prefs)), selector(new MouseModeSelector),
-      message(new MessageField), documents(docs) {
+    : QMainWindow(parent), glView(new OGLView(prefs)), selector(new MouseModeSelector), message(new MessageField),
+      documents(docs) {
     setObjectName("mainWindow");
     setWindowTitle("Skyvell");
     setAcceptDrops(true);
@@ -89,13 +89,11 @@ void MainWindow::buildMenus() {
     QAction* full = view->addAction(tr("&Full Screen"), this, [this] { setViewFullScreen(!viewFullScreen); });
     full->setShortcut(QKeySequence::FullScreen);
     view->addSeparator();
-    for (QDockWidget* dock : findChildren<QDockWidget*>())
-        view->addAction(dock->toggleViewAction());
+    for (QDockWidget* dock : findChildren<QDockWidget*>()) view->addAction(dock->toggleViewAction());
 }
 
 void MainWindow::rebuildRecentMenu() {
-    if (!recentMenu || !documents)
-        return;
+    if (!recentMenu || !documents) return;
     recentMenu->clear();
     for (const QString& path : documents->recentFiles())
         recentMenu->addAction(QFileInfo(path).fileName(), this, [this, path] { documents->openFile(path); })
@@ -116,8 +114,7 @@ void MainWindow::updateTitle() {
 }
 
 void MainWindow::setViewFullScreen(bool on) {
-    if (on == viewFullScreen)
-        return;
+    if (on == viewFullScreen) return;
     viewFullScreen = on;
     if (on) {
         wasMaximized = isMaximized();
@@ -134,8 +131,7 @@ void MainWindow::setViewFullScreen(bool on) {
     } else {
         menuBar()->show();
         bottomBar->show();
-        for (QDockWidget* dock : visibleDocksBeforeFullScreen)
-            dock->show();
+        for (QDockWidget* dock : visibleDocksBeforeFullScreen) dock->show();
         if (wasMaximized)
             showMaximized();
         else
@@ -145,8 +141,7 @@ void MainWindow::setViewFullScreen(bool on) {
 
 QStringList MainWindow::droppableFiles(const QMimeData* mime) {
     QStringList files;
-    if (!mime || !mime->hasUrls())
-        return files;
+    if (!mime || !mime->hasUrls()) return files;
     for (const QUrl& url : mime->urls())
         if (url.isLocalFile() && !SVNSDocument::typeForFileName(url.toLocalFile()).isEmpty())
             files << url.toLocalFile();
@@ -154,18 +149,14 @@ QStringList MainWindow::droppableFiles(const QMimeData* mime) {
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* e) {
-    if (documents && !droppableFiles(e->mimeData()).isEmpty())
-        e->acceptProposedAction();
+    if (documents && !droppableFiles(e->mimeData()).isEmpty()) e->acceptProposedAction();
 }
 
 void MainWindow::dropEvent(QDropEvent* e) {
-    if (!documents)
-        return;
+    if (!documents) return;
     const QStringList files = droppableFiles(e->mimeData());
-    for (const QString& f : files)
-        documents->openFile(f);
-    if (!files.isEmpty())
-        e->acceptProposedAction();
+    for (const QString& f : files) documents->openFile(f);
+    if (!files.isEmpty()) e->acceptProposedAction();
 }
 
 void MainWindow::closeEvent(QCloseEvent* e) {

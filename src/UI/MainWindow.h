@@ -17,7 +17,7 @@ class QMimeData;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
-public:
+  public:
     explicit MainWindow(const ViewPreferences& prefs, DocumentController* documents = nullptr,
                         QWidget* parent = nullptr);
 
@@ -31,16 +31,16 @@ public:
     // Files a drop would open (flight files only).
     static QStringList droppableFiles(const QMimeData* mime);
 
-signals:
+  signals:
     // Emitted after the user confirmed quitting (documents already handled).
     void quitConfirmed();
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* e) override;
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dropEvent(QDropEvent* e) override;
 
-private:
+  private:
     QDockWidget* addPanelDock(const QString& title, const QString& name, Qt::DockWidgetArea area);
     void buildMenus();
     void rebuildRecentMenu();

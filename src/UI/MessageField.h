@@ -5,6 +5,6 @@
 
 class MessageField : public QLabel {
     Q_OBJECT
-public:
+  public:
     explicit MessageField(QWidget* parent = nullptr);
 };

@@ -8,7 +8,10 @@ MouseModeSelector::MouseModeSelector(QWidget* parent) : QWidget(parent), group(n
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
-    const struct { const char* label; const char* tip; } modes[] = {
+    const struct {
+        const char* label;
+        const char* tip;
+    } modes[] = {
         {"Rotate", "Drag rotates the view (key R)"},
         {"Pan", "Drag moves the view (key T)"},
         {"Raise", "Drag raises or lowers the view (key V)"},
@@ -29,13 +32,10 @@ MouseModeSelector::MouseModeSelector(QWidget* parent) : QWidget(parent), group(n
     connect(group, &QButtonGroup::idClicked, this, &MouseModeSelector::modeChanged);
 }
 
-int MouseModeSelector::mode() const {
-    return group->checkedId();
-}
+int MouseModeSelector::mode() const { return group->checkedId(); }
 
 void MouseModeSelector::setMode(int mode) {
-    if (mode < Rotate || mode > Zoom || mode == this->mode())
-        return;
+    if (mode < Rotate || mode > Zoom || mode == this->mode()) return;
     group->button(mode)->setChecked(true);
     emit modeChanged(mode);
 }

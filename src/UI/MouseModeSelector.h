@@ -7,7 +7,7 @@ class QButtonGroup;
 
 class MouseModeSelector : public QWidget {
     Q_OBJECT
-public:
+  public:
     enum Mode { Rotate = 0, Pan = 1, Raise = 2, Zoom = 3 };
 
     explicit MouseModeSelector(QWidget* parent = nullptr);
@@ -15,9 +15,9 @@ public:
     int mode() const;
     void setMode(int mode);
 
-signals:
+  signals:
     void modeChanged(int mode);
 
-private:
+  private:
     QButtonGroup* group;
 };

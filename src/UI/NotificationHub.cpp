@@ -5,6 +5,4 @@ NotificationHub& NotificationHub::instance() {
     return hub;
 }
 
-void NotificationHub::post(const QString& name) {
-    emit notified(name);
-}
+void NotificationHub::post(const QString& name) { emit notified(name); }

@@ -8,7 +8,7 @@
 
 class NotificationHub : public QObject {
     Q_OBJECT
-public:
+  public:
     static constexpr const char* REFRESH_VIEW = "RefreshView";
     static constexpr const char* COORDINATES_FORMAT = "COORDINATES_FORMAT";
     static constexpr const char* IMAGE_DOWNLOADED = "ImageDownloaded";
@@ -19,9 +19,9 @@ public:
     // Delivers `name` to every listener, synchronously, on the calling thread.
     void post(const QString& name);
 
-signals:
+  signals:
     void notified(const QString& name);
 
-private:
+  private:
     NotificationHub() = default;
 };

@@ -38,16 +38,13 @@ OGLView::OGLView(const ViewPreferences& p, QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     setMinimumSize(MIN_VIEW_WIDTH, MIN_VIEW_HEIGHT);
     connect(&NotificationHub::instance(), &NotificationHub::notified, this, [this](const QString& name) {
-        if (name == NotificationHub::REFRESH_VIEW && scene())
-            scene()->refresh();
+        if (name == NotificationHub::REFRESH_VIEW && scene()) scene()->refresh();
     });
 }
 
 OGLView::~OGLView() {
-    if (observedUnits && observedUnits == units)
-        observedUnits->removeObserver(bridge.get());
-    if (scene() && scene()->getOpenGLInterface() == bridge.get())
-        scene()->setOpenGLInterface(nullptr);
+    if (observedUnits && observedUnits == units) observedUnits->removeObserver(bridge.get());
+    if (scene() && scene()->getOpenGLInterface() == bridge.get()) scene()->setOpenGLInterface(nullptr);
     if (context()) {
         // The base class destroys the context later; this object is gone by then.
         disconnect(context(), nullptr, this, nullptr);
@@ -58,8 +55,7 @@ OGLView::~OGLView() {
 }
 
 void OGLView::setViewManager(SVViewManager* m) {
-    if (scene() && scene()->getOpenGLInterface() == bridge.get())
-        scene()->setOpenGLInterface(nullptr);
+    if (scene() && scene()->getOpenGLInterface() == bridge.get()) scene()->setOpenGLInterface(nullptr);
     manager = m;
     // Position texts follow the user's units.
     if (units && !observedUnits) {
@@ -68,14 +64,11 @@ void OGLView::setViewManager(SVViewManager* m) {
     }
     glContextInitialized = false;
     backBufferOK = false;
-    if (scene())
-        bridge->setOpenGLObject(scene());
+    if (scene()) bridge->setOpenGLObject(scene());
     update();
 }
 
-World3D* OGLView::scene() const {
-    return manager ? manager->getWorld3D() : nullptr;
-}
+World3D* OGLView::scene() const { return manager ? manager->getWorld3D() : nullptr; }
 
 bool OGLView::isSoftwareRendererName(const QString& name) {
     return name.contains("llvmpipe", Qt::CaseInsensitive) || name.contains("softpipe", Qt::CaseInsensitive) ||
@@ -83,8 +76,7 @@ bool OGLView::isSoftwareRendererName(const QString& name) {
 }
 
 QString OGLView::openGLInfo() {
-    if (!context())
-        return QString();
+    if (!context()) return QString();
     makeCurrent();
     auto str = [](GLenum name) {
         const auto* s = reinterpret_cast<const char*>(glGetString(name));
@@ -107,20 +99,17 @@ void OGLView::loadDefaultsForcingPixelFormatUpdate(bool force) {
     prefs.renderLikeSWMode = stored.renderLikeSWMode;
     prefs.multisample = stored.multisample;
     prefs.numSamples = stored.numSamples;
-    if (force || changed)
-        resetPixelFormat();
+    if (force || changed) resetPixelFormat();
 }
 
 bool OGLView::resetPixelFormat() {
     // A widget takes its format before its context exists; afterwards the new
     // format applies from the next start (the software renderer is chosen
     // through the environment, also before the first context).
-    if (!context())
-        setFormat(prefs.surfaceFormat());
+    if (!context()) setFormat(prefs.surfaceFormat());
     glContextInitialized = false;
     backBufferOK = false;
-    if (manager)
-        Skyvell::handle().getObservable().notifyObservers(OPENGL_UPDATE);
+    if (manager) Skyvell::handle().getObservable().notifyObservers(OPENGL_UPDATE);
     update();
     return true;
 }
@@ -142,27 +131,21 @@ void OGLView::setRenderLikeSWMode(bool b) {
 }
 
 void OGLView::resetViewParameters() {
-    if (manager)
-        manager->reset3DView();
+    if (manager) manager->reset3DView();
 }
 
 // ---- drawing ---------------------------------------------------------------------------
 
-int OGLView::pixelWidth() const {
-    return static_cast<int>(width() * devicePixelRatioF() + 0.5);
-}
+int OGLView::pixelWidth() const { return static_cast<int>(width() * devicePixelRatioF() + 0.5); }
 
-int OGLView::pixelHeight() const {
-    return static_cast<int>(height() * devicePixelRatioF() + 0.5);
-}
+int OGLView::pixelHeight() const { return static_cast<int>(height() * devicePixelRatioF() + 0.5); }
 
 void OGLView::initializeGL() {
     const auto* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     renderer = r ? QString::fromLatin1(r) : QString();
     swDetected = isSoftwareRendererName(renderer);
     // Once per context: Mesa's llvmpipe or softpipe does the drawing.
-    if (swDetected && !prefs.swRenderer)
-        debug("Using software rendering even though it has not been enabled.");
+    if (swDetected && !prefs.swRenderer) debug("Using software rendering even though it has not been enabled.");
     glContextInitialized = false;
     backBufferOK = false;
     connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, &OGLView::contextAboutToBeDestroyed,
@@ -189,8 +172,7 @@ void OGLView::paintGL() {
         world->setDisplaySize(pixelWidth(), pixelHeight());
         glContextInitialized = true;
         world->rebuildEverything();
-        if (manager)
-            Skyvell::handle().getObservable().notifyObservers(OPENGL_UPDATE);
+        if (manager) Skyvell::handle().getObservable().notifyObservers(OPENGL_UPDATE);
         emit openGLContextRecreated();
         backBufferOK = false;
     }
@@ -216,8 +198,8 @@ void OGLView::drawFull(bool cacheStatic) {
         const QSize size(pixelWidth(), pixelHeight());
         if (copyFramebuffer(0, 0)) {
             if (!staticCache || staticCache->size() != size)
-                staticCache = std::make_unique<QOpenGLFramebufferObject>(
-                    size, QOpenGLFramebufferObject::CombinedDepthStencil);
+                staticCache =
+                    std::make_unique<QOpenGLFramebufferObject>(size, QOpenGLFramebufferObject::CombinedDepthStencil);
             backBufferOK = staticCache->isValid() && copyFramebuffer(defaultFramebufferObject(), staticCache->handle());
         } else {
             backBufferOK = false;
@@ -230,12 +212,10 @@ bool OGLView::copyFramebuffer(unsigned from, unsigned to) {
     using BlitFn = void (*)(GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLbitfield, GLenum);
     using BindFn = void (*)(GLenum, GLuint);
     QOpenGLContext* ctx = QOpenGLContext::currentContext();
-    if (!ctx)
-        return false;
+    if (!ctx) return false;
     auto blit = reinterpret_cast<BlitFn>(ctx->getProcAddress("glBlitFramebuffer"));
     auto bind = reinterpret_cast<BindFn>(ctx->getProcAddress("glBindFramebuffer"));
-    if (!blit || !bind)
-        return false;
+    if (!blit || !bind) return false;
     if (from == to)  // probe only
         return true;
     const int w = pixelWidth();
@@ -252,10 +232,8 @@ bool OGLView::copyFramebuffer(unsigned from, unsigned to) {
 bool OGLView::drawOverlayOnly() {
     World3D* world = scene();
     const QSize size(pixelWidth(), pixelHeight());
-    if (!staticCache || staticCache->size() != size)
-        return false;
-    if (!copyFramebuffer(staticCache->handle(), defaultFramebufferObject()))
-        return false;
+    if (!staticCache || staticCache->size() != size) return false;
+    if (!copyFramebuffer(staticCache->handle(), defaultFramebufferObject())) return false;
     world->displayDynamic();
     ++overlayFrames;
     return true;
@@ -263,8 +241,7 @@ bool OGLView::drawOverlayOnly() {
 
 void OGLView::resizeGL(int, int) {
     backBufferOK = false;
-    if (scene() && glContextInitialized)
-        scene()->setDisplaySize(pixelWidth(), pixelHeight());
+    if (scene() && glContextInitialized) scene()->setDisplaySize(pixelWidth(), pixelHeight());
 }
 
 // ---- mouse and keys -----------------------------------------------------------------------
@@ -283,8 +260,7 @@ void OGLView::startCameraDrag(int mode) {
 void OGLView::mousePressEvent(QMouseEvent* e) {
     mouseClicked = true;
     lastPos = e->position().toPoint();
-    if (!manager)
-        return;
+    if (!manager) return;
     if (e->button() == Qt::LeftButton) {
         makeCurrent();
         const QPoint gl = toGLPixel(e->position());
@@ -305,8 +281,7 @@ void OGLView::mousePressEvent(QMouseEvent* e) {
 }
 
 void OGLView::mouseMoveEvent(QMouseEvent* e) {
-    if (!manager || e->buttons() == Qt::NoButton)
-        return;
+    if (!manager || e->buttons() == Qt::NoButton) return;
     const QPoint pos = e->position().toPoint();
     if (itemSelected) {
         makeCurrent();
@@ -316,8 +291,7 @@ void OGLView::mouseMoveEvent(QMouseEvent* e) {
         lastPos = pos;
         return;
     }
-    if (dragMode < 0)
-        return;
+    if (dragMode < 0) return;
     const float dx = static_cast<float>(pos.x() - lastPos.x());
     const float dy = static_cast<float>(pos.y() - lastPos.y());
     lastPos = pos;
@@ -335,8 +309,7 @@ void OGLView::mouseMoveEvent(QMouseEvent* e) {
 }
 
 void OGLView::mouseReleaseEvent(QMouseEvent* e) {
-    if (!manager)
-        return;
+    if (!manager) return;
     if (itemSelected) {
         makeCurrent();
         const QPoint gl = toGLPixel(e->position());
@@ -355,8 +328,7 @@ void OGLView::mouseReleaseEvent(QMouseEvent* e) {
 
 void OGLView::mouseDoubleClickEvent(QMouseEvent* e) {
     mouseClicked = true;
-    if (!manager || e->button() != Qt::LeftButton)
-        return;
+    if (!manager || e->button() != Qt::LeftButton) return;
     if (itemSelected && manager->getSelectedObject()) {
         scene()->setCenter(manager->getSelectedObject()->getPosition());
         scene()->refresh();
@@ -369,12 +341,10 @@ void OGLView::mouseDoubleClickEvent(QMouseEvent* e) {
 }
 
 void OGLView::wheelEvent(QWheelEvent* e) {
-    if (!manager)
-        return;
+    if (!manager) return;
     // Wheel away from the user brings the camera closer.
     const float notches = static_cast<float>(e->angleDelta().y()) / WHEEL_NOTCH;
-    if (notches == 0)
-        return;
+    if (notches == 0) return;
     scene()->zoom(-notches * WHEEL_ZOOM_PERCENT);
     inMovement = true;
     scene()->setNeedsDisplay(false);
@@ -392,9 +362,7 @@ void OGLView::keyPressEvent(QKeyEvent* e) {
         }
         return;
     case Qt::Key_Escape:
-    case Qt::Key_F:
-        emit leaveFullScreenRequested();
-        return;
+    case Qt::Key_F: emit leaveFullScreenRequested(); return;
     case Qt::Key_R:
     case Qt::Key_T:
     case Qt::Key_V:

@@ -23,7 +23,7 @@ class World3D;
 
 class OGLView : public QOpenGLWidget {
     Q_OBJECT
-public:
+  public:
     explicit OGLView(const ViewPreferences& prefs, QWidget* parent = nullptr);
     ~OGLView() override;
 
@@ -64,12 +64,12 @@ public:
     long framesDrawn() const { return frames; }
     long overlayOnlyFrames() const { return overlayFrames; }
 
-signals:
+  signals:
     void frameDrawn();
     void leaveFullScreenRequested();
     void openGLContextRecreated();
 
-protected:
+  protected:
     void initializeGL() override;
     void paintGL() override;
     void resizeGL(int w, int h) override;
@@ -80,7 +80,7 @@ protected:
     void wheelEvent(QWheelEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
 
-private:
+  private:
     void contextAboutToBeDestroyed();
     void drawFull(bool cacheStatic);
     bool drawOverlayOnly();

@@ -4,9 +4,7 @@
 
 #include <QWidget>
 
-void OpenGLViewBridge::refresh() {
-    view->update();
-}
+void OpenGLViewBridge::refresh() { view->update(); }
 
 void OpenGLViewBridge::update(GTObservable*, const char*) {
     // The units changed: position texts must be written again.

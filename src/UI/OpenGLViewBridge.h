@@ -8,11 +8,11 @@
 class QWidget;
 
 class OpenGLViewBridge : public SVOpenGLInterface, public GTObserver {
-public:
+  public:
     explicit OpenGLViewBridge(QWidget* view) : view(view) {}
     void refresh() override;
     void update(GTObservable* source, const char* change) override;
 
-private:
+  private:
     QWidget* view;
 };

@@ -6,7 +6,7 @@
 namespace {
 constexpr int POPUP_WIDTH = 150;
 constexpr int POPUP_HEIGHT = 20;
-}
+}  // namespace
 
 QtMessageArea::QtMessageArea(QLabel* messageField)
     : field(messageField), popup(new QLabel(nullptr, Qt::ToolTip | Qt::FramelessWindowHint)) {
@@ -15,13 +15,10 @@ QtMessageArea::QtMessageArea(QLabel* messageField)
     popup->setAutoFillBackground(true);
 }
 
-QtMessageArea::~QtMessageArea() {
-    delete popup;
-}
+QtMessageArea::~QtMessageArea() { delete popup; }
 
 void QtMessageArea::displayMessage(const std::string& text, float) {
-    if (field)
-        field->setText(QString::fromStdString(text));
+    if (field) field->setText(QString::fromStdString(text));
 }
 
 void QtMessageArea::displayPopup(const std::string& text) {
@@ -31,10 +28,6 @@ void QtMessageArea::displayPopup(const std::string& text) {
     popup->raise();
 }
 
-void QtMessageArea::resetPopup() {
-    popup->hide();
-}
+void QtMessageArea::resetPopup() { popup->hide(); }
 
-bool QtMessageArea::isPopupDisplayed() {
-    return popup->isVisible();
-}
+bool QtMessageArea::isPopupDisplayed() { return popup->isVisible(); }

@@ -11,7 +11,7 @@
 class QLabel;
 
 class QtMessageArea : public SVMessageArea {
-public:
+  public:
     explicit QtMessageArea(QLabel* messageField);
     ~QtMessageArea() override;
 
@@ -20,7 +20,7 @@ public:
     void resetPopup() override;
     bool isPopupDisplayed() override;
 
-private:
+  private:
     QPointer<QLabel> field;
     QLabel* popup;
 };

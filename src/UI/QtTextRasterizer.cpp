@@ -41,8 +41,7 @@ RGBAImage QtTextRasterizer::render(const std::string& text, float fontSize, cons
     int w = 0;
     int h = 0;
     measure(text, fontSize, w, h);
-    if (w <= 0 || h <= 0)
-        return out;
+    if (w <= 0 || h <= 0) return out;
     const QFont font = labelFont(fontSize);
     const QFontMetrics metrics(font);
     const QString s = QString::fromUtf8(text.c_str());

@@ -5,7 +5,7 @@
 #include "World/TextRasterizer.h"
 
 class QtTextRasterizer : public TextRasterizer {
-public:
+  public:
     // Extra pixels around the text for the halo's blur.
     static constexpr int HALO_MARGIN = 3;
 

@@ -10,9 +10,7 @@
 
 namespace {
 
-QString qs(const std::string& s) {
-    return QString::fromStdString(s);
-}
+QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 // Buttons of the unsaved-changes questions, numbered as their answers.
 enum UnsavedButton { SaveButton = SaveAllAndExit, DiscardButton = DiscardAllAndExit, CancelButton = CancelExit };
@@ -68,38 +66,31 @@ int QtUIProvider::displaySaveDialog(std::string& dir, std::string& file, unsigne
         dialog.setDefaultSuffix(qs(types[selected < count ? selected : 0]));
         QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, &filters, types](const QString& f) {
             int i = static_cast<int>(filters.indexOf(f));
-            if (i >= 0)
-                dialog.setDefaultSuffix(qs(types[i]));
+            if (i >= 0) dialog.setDefaultSuffix(qs(types[i]));
         });
     }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return -1;
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return -1;
     int chosen = 0;
-    if (count > 0)
-        chosen = std::max(0, static_cast<int>(filters.indexOf(dialog.selectedNameFilter())));
+    if (count > 0) chosen = std::max(0, static_cast<int>(filters.indexOf(dialog.selectedNameFilter())));
     std::string path = dialog.selectedFiles().first().toStdString();
     // The chosen format's extension is required.
     if (count > 0) {
         const std::string ext = "." + types[chosen];
-        if (path.size() < ext.size() || path.compare(path.size() - ext.size(), ext.size(), ext) != 0)
-            path += ext;
+        if (path.size() < ext.size() || path.compare(path.size() - ext.size(), ext.size(), ext) != 0) path += ext;
     }
     splitPath(path, dir, file);
     return chosen;
 }
 
-bool QtUIProvider::displayOpenDialog(std::string& dir, std::string& file,
-                                     const std::vector<std::string>& types) const {
+bool QtUIProvider::displayOpenDialog(std::string& dir, std::string& file, const std::vector<std::string>& types) const {
     QString filter;
     if (!types.empty()) {
         QStringList patterns;
-        for (const auto& t : types)
-            patterns << "*." + qs(t);
+        for (const auto& t : types) patterns << "*." + qs(t);
         filter = QObject::tr("Documents (%1)").arg(patterns.join(' '));
     }
     QString path = QFileDialog::getOpenFileName(parent, QObject::tr("Open"), qs(dir), filter);
-    if (path.isEmpty())
-        return false;
+    if (path.isEmpty()) return false;
     splitPath(path.toStdString(), dir, file);
     return true;
 }
@@ -110,8 +101,7 @@ bool QtUIProvider::displayOpenDialog(std::string& path, bool chooseFiles, bool c
         chosen = QFileDialog::getExistingDirectory(parent, QObject::tr("Choose a folder"), qs(path));
     else
         chosen = QFileDialog::getOpenFileName(parent, QObject::tr("Open"), qs(path));
-    if (chosen.isEmpty())
-        return false;
+    if (chosen.isEmpty()) return false;
     path = chosen.toStdString();
     return true;
 }
@@ -127,10 +117,10 @@ ReallyExitReturn QtUIProvider::runUnsavedQuestion(const char* title, const char*
     box.setDefaultButton(save);
     box.setEscapeButton(cancel);
     box.exec();
-    int index = box.clickedButton() == save ? SaveButton
-              : box.clickedButton() == discard ? DiscardButton
-              : box.clickedButton() == cancel ? CancelButton
-                                              : -1;
+    int index = box.clickedButton() == save      ? SaveButton
+                : box.clickedButton() == discard ? DiscardButton
+                : box.clickedButton() == cancel  ? CancelButton
+                                                 : -1;
     return answerForButton(index);
 }
 

@@ -10,7 +10,7 @@
 class QWidget;
 
 class QtUIProvider : public UIProvider {
-public:
+  public:
     explicit QtUIProvider(QWidget* parentWindow = nullptr) : parent(parentWindow) {}
     void setParentWindow(QWidget* w) { parent = w; }
 
@@ -19,8 +19,7 @@ public:
     int displaySaveDialog(std::string& dir, std::string& file, unsigned count, unsigned selected,
                           const std::string* types, const std::string* names,
                           const std::string* comments) const override;
-    bool displayOpenDialog(std::string& dir, std::string& file,
-                           const std::vector<std::string>& types) const override;
+    bool displayOpenDialog(std::string& dir, std::string& file, const std::vector<std::string>& types) const override;
     bool displayOpenDialog(std::string& path, bool chooseFiles, bool chooseDirectories) const override;
     ReallyExitReturn displayExitWithUnsavedDialog() const override;
     ReallyExitReturn displayCloseWithUnsavedDialog() const override;
@@ -31,7 +30,7 @@ public:
     // Maps the button the user pressed in an unsaved-changes question to its answer.
     static ReallyExitReturn answerForButton(int buttonIndex) { return exitReturnFromPanel(buttonIndex); }
 
-private:
+  private:
     ReallyExitReturn runUnsavedQuestion(const char* title, const char* message, const char* saveLabel,
                                         const char* discardLabel) const;
     QWidget* parent;

@@ -48,18 +48,14 @@ SVNSDocument* SVNSDocument::documentForCoreDocument(const SVDocument* d) {
 
 QString SVNSDocument::typeForFileName(const QString& p) {
     const QString suffix = QFileInfo(p).suffix().toLower();
-    if (suffix == "gpx")
-        return GPX_TYPE;
-    if (suffix == "igc")
-        return IGC_TYPE;
+    if (suffix == "gpx") return GPX_TYPE;
+    if (suffix == "igc") return IGC_TYPE;
     return QString();
 }
 
 QString SVNSDocument::extensionForType(const QString& typeName) {
-    if (typeName.compare(GPX_TYPE, Qt::CaseInsensitive) == 0)
-        return "gpx";
-    if (typeName.compare(IGC_TYPE, Qt::CaseInsensitive) == 0)
-        return "igc";
+    if (typeName.compare(GPX_TYPE, Qt::CaseInsensitive) == 0) return "gpx";
+    if (typeName.compare(IGC_TYPE, Qt::CaseInsensitive) == 0) return "igc";
     return QString();
 }
 
@@ -75,11 +71,9 @@ void SVNSDocument::adopt(SVDocument* newDoc) {
 }
 
 bool SVNSDocument::readFromData(const QByteArray& data, const QString& typeName) {
-    if (data.isEmpty())
-        return false;
+    if (data.isEmpty()) return false;
     std::unique_ptr<DocumentFormat> format(formatForType(typeName.toStdString()));
-    if (!format)
-        return false;
+    if (!format) return false;
     SVDocument* loaded = nullptr;
     try {
         loaded = format->getDocForData(data.constData(), static_cast<unsigned>(data.size()));
@@ -90,8 +84,7 @@ bool SVNSDocument::readFromData(const QByteArray& data, const QString& typeName)
     } catch (...) {
         std::fprintf(stderr, "Exception while loading data\n");
     }
-    if (!loaded)
-        return false;
+    if (!loaded) return false;
     adopt(loaded);
     loaded->loadingFinished();
     type = typeName;
@@ -118,19 +111,16 @@ QByteArray SVNSDocument::dataOfType(const QString& typeName) {
 bool SVNSDocument::readFromFile(const QString& p, QString* error) {
     const QString t = typeForFileName(p);
     if (t.isEmpty()) {
-        if (error)
-            *error = tr("Unknown document type");
+        if (error) *error = tr("Unknown document type");
         return false;
     }
     QFile file(p);
     if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = file.errorString();
+        if (error) *error = file.errorString();
         return false;
     }
     if (!readFromData(file.readAll(), t)) {
-        if (error)
-            *error = tr("The file could not be read as %1").arg(t);
+        if (error) *error = tr("The file could not be read as %1").arg(t);
         return false;
     }
     path = QFileInfo(p).absoluteFilePath();
@@ -142,8 +132,7 @@ bool SVNSDocument::writeToFile(const QString& p, const QString& typeName, QStrin
     const QByteArray bytes = dataOfType(typeName);
     QSaveFile file(p);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = file.errorString();
+        if (error) *error = file.errorString();
         return false;
     }
     path = QFileInfo(p).absoluteFilePath();
@@ -153,31 +142,23 @@ bool SVNSDocument::writeToFile(const QString& p, const QString& typeName, QStrin
     return true;
 }
 
-unsigned SVNSDocument::waypointCount() const {
-    return static_cast<unsigned>(doc->getWaypoints().size());
-}
+unsigned SVNSDocument::waypointCount() const { return static_cast<unsigned>(doc->getWaypoints().size()); }
 
 SVNSDocument::SaveWarning SVNSDocument::warningForSave() const {
-    if (!doc->isCreatedWithThisProgram())
-        return NotCreatedWithSkyvell;
-    if (waypointCount() > 0 && type.compare(IGC_TYPE, Qt::CaseInsensitive) == 0)
-        return WaypointsNotSupported;
+    if (!doc->isCreatedWithThisProgram()) return NotCreatedWithSkyvell;
+    if (waypointCount() > 0 && type.compare(IGC_TYPE, Qt::CaseInsensitive) == 0) return WaypointsNotSupported;
     return NoWarning;
 }
 
 SVNSDocument::SaveWarning SVNSDocument::warningForSaveAs(const QString& typeName) const {
-    if (waypointCount() > 0 && typeName.compare(IGC_TYPE, Qt::CaseInsensitive) == 0)
-        return WaypointsNotSupported;
+    if (waypointCount() > 0 && typeName.compare(IGC_TYPE, Qt::CaseInsensitive) == 0) return WaypointsNotSupported;
     return NoWarning;
 }
 
-QString SVNSDocument::displayName() const {
-    return path.isEmpty() ? tr("Untitled") : QFileInfo(path).fileName();
-}
+QString SVNSDocument::displayName() const { return path.isEmpty() ? tr("Untitled") : QFileInfo(path).fileName(); }
 
 void SVNSDocument::setEdited(bool e) {
-    if (edited == e)
-        return;
+    if (edited == e) return;
     edited = e;
     emit editedChanged(edited);
 }

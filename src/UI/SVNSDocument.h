@@ -15,7 +15,7 @@ class SVDocument;
 
 class SVNSDocument : public QObject {
     Q_OBJECT
-public:
+  public:
     static constexpr const char* GPX_TYPE = "GPS eXchange document";
     static constexpr const char* IGC_TYPE = "IGC Track Log";
 
@@ -56,17 +56,17 @@ public:
     void setEdited(bool e);
     unsigned waypointCount() const;
 
-signals:
+  signals:
     void editedChanged(bool edited);
     void changed();
 
-private:
+  private:
     class UIObserver : public GTObserver {
-    public:
+      public:
         explicit UIObserver(SVNSDocument* owner) : owner(owner) {}
         void update(GTObservable* source, const char* change) override;
 
-    private:
+      private:
         SVNSDocument* owner;
     };
 

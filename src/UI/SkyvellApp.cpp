@@ -1,7 +1,8 @@
 #include "UI/SkyvellApp.h"
 
-#include "SVClasses/Skyvell.h"
 #include "SVClasses/SVViewManager.h"
+#include "SVClasses/Skyvell.h"
+#include "Toolkit/Exceptions.h"
 #include "UI/DocumentController.h"
 #include "UI/LaunchPanel.h"
 #include "UI/LaunchProgressListener.h"
@@ -12,7 +13,6 @@
 #include "UI/QtTextRasterizer.h"
 #include "UI/QtUIProvider.h"
 #include "UI/ViewPreferences.h"
-#include "Toolkit/Exceptions.h"
 #include "World/TextRasterizer.h"
 
 #include <QApplication>
@@ -52,17 +52,14 @@ SkyvellApp::SkyvellApp() = default;
 
 SkyvellApp::~SkyvellApp() {
     // Documents first: their renderers leave the view manager's scene.
-    if (docs)
-        docs->closeAllWithoutAsking();
+    if (docs) docs->closeAllWithoutAsking();
     quitCore();
     window.reset();
-    if (&Skyvell::handle().getMessageArea() == messageArea.get())
-        Skyvell::handle().setMessageArea(nullptr);
+    if (&Skyvell::handle().getMessageArea() == messageArea.get()) Skyvell::handle().setMessageArea(nullptr);
     messageArea.reset();
     // A provider that goes away hands the shared role back to the console one.
     uiProvider.reset();
-    if (TextRasterizer::shared() == rasterizer.get())
-        TextRasterizer::setShared(nullptr);
+    if (TextRasterizer::shared() == rasterizer.get()) TextRasterizer::setShared(nullptr);
 }
 
 void SkyvellApp::start(const Options& options) {
@@ -100,13 +97,11 @@ void SkyvellApp::start(const Options& options) {
     listener.setComplete();
     panel.close();
     window->show();
-    for (const QString& f : options.files)
-        docs->openFile(f);
+    for (const QString& f : options.files) docs->openFile(f);
 }
 
 void SkyvellApp::quitCore() {
-    if (coreQuit || !window)
-        return;
+    if (coreQuit || !window) return;
     coreQuit = true;
     try {
         Skyvell::handle().quit();

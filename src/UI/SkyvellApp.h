@@ -18,7 +18,7 @@ class QtUIProvider;
 
 class SkyvellApp : public QObject {
     Q_OBJECT
-public:
+  public:
     struct Options {
         QString supportDir;  // empty: the default folder under the home directory
         QStringList files;
@@ -37,7 +37,7 @@ public:
     MainWindow* mainWindow() const { return window.get(); }
     DocumentController* documents() const { return docs.get(); }
 
-private:
+  private:
     void quitCore();
 
     std::unique_ptr<QtUIProvider> uiProvider;

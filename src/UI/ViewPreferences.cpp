@@ -29,8 +29,7 @@ QSurfaceFormat ViewPreferences::surfaceFormat() const {
     format.setRenderableType(QSurfaceFormat::OpenGL);
     format.setProfile(QSurfaceFormat::CompatibilityProfile);
     format.setVersion(2, 1);
-    if (platformDefault)
-        return format;
+    if (platformDefault) return format;
     format.setDepthBufferSize(zBits);
     format.setSwapBehavior(doubleBuffered ? QSurfaceFormat::DoubleBuffer : QSurfaceFormat::SingleBuffer);
     format.setSamples(multisample ? numSamples : 0);
@@ -38,12 +37,11 @@ QSurfaceFormat ViewPreferences::surfaceFormat() const {
 }
 
 void ViewPreferences::applySoftwareRendererChoice() const {
-    if (swRenderer)
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    if (swRenderer) setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
 }
 
 bool ViewPreferences::operator==(const ViewPreferences& o) const {
-    return swRenderer == o.swRenderer && renderLikeSWMode == o.renderLikeSWMode &&
-           multisample == o.multisample && numSamples == o.numSamples &&
-           doubleBuffered == o.doubleBuffered && platformDefault == o.platformDefault && zBits == o.zBits;
+    return swRenderer == o.swRenderer && renderLikeSWMode == o.renderLikeSWMode && multisample == o.multisample &&
+           numSamples == o.numSamples && doubleBuffered == o.doubleBuffered && platformDefault == o.platformDefault &&
+           zBits == o.zBits;
 }

@@ -7,7 +7,7 @@
 #include "Waypoint/Waypoint.h"
 
 class Airport : public WaypointImpl {
-public:
+  public:
     // Kinds of use; nothing in the program branches on them.
     static const int PUBLIC = 0;
     static const int MILITARY = 1;
@@ -24,8 +24,7 @@ public:
     const GTCoordinates& getPosition() const override { return pos; }
     // The modifying accessors use the airport's own position too, so that an edit is seen.
     GTCoordinates& getPosition() override { return pos; }
-    void setCoordinates(const GTCoordinates& c) override
-    {
+    void setCoordinates(const GTCoordinates& c) override {
         pos.lat = c.lat;
         pos.lon = c.lon;
         pos.alt = c.alt;

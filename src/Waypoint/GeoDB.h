@@ -18,7 +18,7 @@ struct GeoDBResult {
 };
 
 class GeoDB {
-public:
+  public:
     virtual ~GeoDB() = default;
 
     virtual void add(Positionable* point) = 0;

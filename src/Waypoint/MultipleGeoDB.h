@@ -6,7 +6,7 @@
 #include <vector>
 
 class MultipleGeoDB : public GeoDB {
-public:
+  public:
     MultipleGeoDB();
     ~MultipleGeoDB() override = default;
 
@@ -25,7 +25,7 @@ public:
     virtual void remove(const GeoDB* db);
     virtual void reset();
 
-private:
+  private:
     std::vector<const GeoDB*> dbs;
     GTRectangle bb;
 };

@@ -4,7 +4,7 @@
 class GTCoordinates;
 
 class Positionable {
-public:
+  public:
     virtual const GTCoordinates& getPosition() const = 0;
     virtual ~Positionable() = default;
 };

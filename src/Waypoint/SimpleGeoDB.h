@@ -6,7 +6,7 @@
 #include "Waypoint/GeoDB.h"
 
 class SimpleGeoDB : public GeoDB {
-public:
+  public:
     SimpleGeoDB();
     ~SimpleGeoDB() override = default;
 
@@ -24,7 +24,7 @@ public:
     const GTRectangle& getBoundingBox() const override;
     unsigned size() const override { return static_cast<unsigned>(db.size()); }
 
-private:
+  private:
     std::set<Positionable*> db;
     mutable bool bbValid = true;
     mutable GTRectangle bb;  // x longitude, y latitude; empty when db is empty

@@ -7,7 +7,7 @@
 class GeoDB;
 
 class TabAirportReader {
-public:
+  public:
     static constexpr double FEET = 0.3048;  // [m] per foot
 
     // The caller owns the database and the airports in it. Records with an

@@ -42,8 +42,6 @@ bool parseDecimal(const std::string& text, double& value) {
     return end != begin && std::isfinite(value);
 }
 
-bool validPosition(double lat, double lon) {
-    return std::fabs(lat) <= MAX_LATITUDE && std::fabs(lon) <= MAX_LONGITUDE;
-}
+bool validPosition(double lat, double lon) { return std::fabs(lat) <= MAX_LATITUDE && std::fabs(lon) <= MAX_LONGITUDE; }
 
 }  // namespace tabcoord

@@ -13,7 +13,7 @@
 #include <vector>
 
 class TabFileReader {
-public:
+  public:
     // Opens the file and reads the header line.
     explicit TabFileReader(const std::string& path);
     virtual ~TabFileReader() = default;
@@ -36,7 +36,7 @@ public:
     // Splits a record line at every tab: n tabs give n + 1 fields; an empty line none.
     void getFields(const std::string& line);
 
-private:
+  private:
     std::ifstream input;
     int lineNumber = 0;
     int numberOfFields = 0;

@@ -9,8 +9,6 @@ PendingDB::~PendingDB() {
     for (Positionable* p : db->getAllPoints()) delete p;
 }
 
-void reportLine(const char* message, int lineNumber) {
-    std::cerr << message << " at line " << lineNumber << std::endl;
-}
+void reportLine(const char* message, int lineNumber) { std::cerr << message << " at line " << lineNumber << std::endl; }
 
 }  // namespace tabreader

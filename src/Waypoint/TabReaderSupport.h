@@ -11,7 +11,7 @@ namespace tabreader {
 // A database under construction: on an exception the objects already added are
 // destroyed with it, so nothing half-read leaks out.
 class PendingDB {
-public:
+  public:
     PendingDB() : db(new SimpleGeoDB) {}
     ~PendingDB();
     PendingDB(const PendingDB&) = delete;
@@ -20,7 +20,7 @@ public:
     SimpleGeoDB& get() { return *db; }
     SimpleGeoDB* release() { return db.release(); }
 
-private:
+  private:
     std::unique_ptr<SimpleGeoDB> db;
 };
 

@@ -8,7 +8,7 @@
 class GeoDB;
 
 class TabWaypointReader {
-public:
+  public:
     // The caller owns the database and the waypoints in it. Records whose
     // position cannot be read or is impossible are skipped with a line on the
     // error stream; an unreadable elevation leaves the altitude unknown.

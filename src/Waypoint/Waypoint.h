@@ -10,7 +10,7 @@
 #include "Waypoint/Positionable.h"
 
 class Waypoint : public Positionable {
-public:
+  public:
     const GTCoordinates& getPosition() const override = 0;
     virtual const std::string& getName() const = 0;
     // Seconds since 1970-01-01 UTC.
@@ -25,7 +25,7 @@ public:
 std::ostream& operator<<(std::ostream& os, const Waypoint& w);
 
 class WaypointImpl : public Waypoint {
-public:
+  public:
     // Empty texts, time 0, no position.
     WaypointImpl() = default;
     WaypointImpl(const std::string& name, const GTCoordinates& position);
@@ -52,7 +52,7 @@ public:
     // Copies latitude, longitude and altitude.
     virtual void setCoordinates(const GTCoordinates& c);
 
-protected:
+  protected:
     std::string name;
     GTCoordinates pos;
     // 64 bits so that dates after January 2038 stay right.

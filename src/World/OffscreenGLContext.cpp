@@ -8,8 +8,7 @@
 
 namespace {
 
-EGLDisplay openDisplay()
-{
+EGLDisplay openDisplay() {
     auto getPlatformDisplay =
         reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
     if (getPlatformDisplay) {
@@ -23,8 +22,7 @@ EGLDisplay openDisplay()
 
 }  // namespace
 
-OffscreenGLContext::OffscreenGLContext(int width, int height) : w(width), h(height)
-{
+OffscreenGLContext::OffscreenGLContext(int width, int height) : w(width), h(height) {
     if (width <= 0 || height <= 0) {
         why = "empty picture size";
         return;
@@ -40,9 +38,21 @@ OffscreenGLContext::OffscreenGLContext(int width, int height) : w(width), h(heig
         release();
         return;
     }
-    const EGLint configAttribs[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
-                                    EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8,
-                                    EGL_ALPHA_SIZE, 8, EGL_DEPTH_SIZE, 24, EGL_NONE};
+    const EGLint configAttribs[] = {EGL_SURFACE_TYPE,
+                                    EGL_PBUFFER_BIT,
+                                    EGL_RENDERABLE_TYPE,
+                                    EGL_OPENGL_BIT,
+                                    EGL_RED_SIZE,
+                                    8,
+                                    EGL_GREEN_SIZE,
+                                    8,
+                                    EGL_BLUE_SIZE,
+                                    8,
+                                    EGL_ALPHA_SIZE,
+                                    8,
+                                    EGL_DEPTH_SIZE,
+                                    24,
+                                    EGL_NONE};
     EGLConfig config = nullptr;
     EGLint count = 0;
     if (!eglChooseConfig(d, configAttribs, &config, 1, &count) || count < 1) {
@@ -77,29 +87,25 @@ OffscreenGLContext::OffscreenGLContext(int width, int height) : w(width), h(heig
 
 OffscreenGLContext::~OffscreenGLContext() { release(); }
 
-bool OffscreenGLContext::makeCurrent()
-{
+bool OffscreenGLContext::makeCurrent() {
     if (!ok) return false;
     return eglMakeCurrent(display, surface, surface, context) == EGL_TRUE;
 }
 
-std::string OffscreenGLContext::renderer() const
-{
+std::string OffscreenGLContext::renderer() const {
     if (!ok) return {};
     const GLubyte* r = glGetString(GL_RENDERER);
     return r ? reinterpret_cast<const char*>(r) : "";
 }
 
-bool OffscreenGLContext::isSoftware() const
-{
+bool OffscreenGLContext::isSoftware() const {
     const std::string r = renderer();
     for (const char* name : {"llvmpipe", "softpipe", "Software Rasterizer"})
         if (r.find(name) != std::string::npos) return true;
     return false;
 }
 
-std::vector<std::uint8_t> OffscreenGLContext::readPixels() const
-{
+std::vector<std::uint8_t> OffscreenGLContext::readPixels() const {
     std::vector<std::uint8_t> rgb;
     if (!ok) return rgb;
     glFinish();
@@ -117,8 +123,7 @@ std::vector<std::uint8_t> OffscreenGLContext::readPixels() const
     return rgb;
 }
 
-void OffscreenGLContext::release()
-{
+void OffscreenGLContext::release() {
     if (display) {
         eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         if (context) eglDestroyContext(display, context);

@@ -10,7 +10,7 @@
 #include <vector>
 
 class OffscreenGLContext {
-public:
+  public:
     // Makes the context and leaves it current.
     OffscreenGLContext(int width, int height);
     ~OffscreenGLContext();
@@ -33,7 +33,7 @@ public:
     // The colour buffer as RGB bytes, top row first (empty without a context).
     std::vector<std::uint8_t> readPixels() const;
 
-private:
+  private:
     void release();
 
     int w;

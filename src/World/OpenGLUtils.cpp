@@ -9,15 +9,14 @@ constexpr int PROBED_SIZES = 11;
 // glGetError stops reporting after this many in a row on a lost context.
 constexpr int MAX_ERRORS_READ = 64;
 
-void reportError(GLenum error)
-{
-    std::cerr << "OpenGL error " << "0x" << std::hex << error << std::dec << std::endl;
+void reportError(GLenum error) {
+    std::cerr << "OpenGL error "
+              << "0x" << std::hex << error << std::dec << std::endl;
 }
 
 }  // namespace
 
-bool clearGLErrorState(bool report)
-{
+bool clearGLErrorState(bool report) {
     bool any = false;
     for (int i = 0; i < MAX_ERRORS_READ; ++i) {
         const GLenum error = glGetError();
@@ -28,8 +27,7 @@ bool clearGLErrorState(bool report)
     return any;
 }
 
-bool testTexture(GLint internalFormat, GLsizei width, GLsizei height, GLint border, GLenum format, GLenum type)
-{
+bool testTexture(GLint internalFormat, GLsizei width, GLsizei height, GLint border, GLenum format, GLenum type) {
     clearGLErrorState(false);
     glTexImage2D(GL_PROXY_TEXTURE_2D, 0, internalFormat, width, height, border, format, type, nullptr);
     GLint readWidth = 0;
@@ -42,8 +40,7 @@ bool testTexture(GLint internalFormat, GLsizei width, GLsizei height, GLint bord
     return !errors && readWidth != 0 && readHeight != 0 && readFormat != 0;
 }
 
-int getMaxTextureSize(GLint internalFormat, GLint border, GLenum format, GLenum type)
-{
+int getMaxTextureSize(GLint internalFormat, GLint border, GLenum format, GLenum type) {
     int size = FIRST_PROBED_SIZE;
     for (int i = 0; i < PROBED_SIZES; ++i, size *= 2) {
         if (!testTexture(internalFormat, size, size, border, format, type)) return size / 2;

@@ -4,7 +4,7 @@
 class SVOpenGLObject;
 
 class SVOpenGLInterface {
-public:
+  public:
     SVOpenGLInterface() = default;
     SVOpenGLInterface(const SVOpenGLInterface&) = delete;
     SVOpenGLInterface& operator=(const SVOpenGLInterface&) = delete;
@@ -18,6 +18,6 @@ public:
     // Hosts the object: it also points the object back at this host.
     void setOpenGLObject(SVOpenGLObject* object);
 
-protected:
+  protected:
     SVOpenGLObject* obj = nullptr;
 };

@@ -4,7 +4,7 @@
 class SVOpenGLInterface;
 
 class SVOpenGLObject {
-public:
+  public:
     SVOpenGLObject() = default;
     SVOpenGLObject(const SVOpenGLObject&) = delete;
     SVOpenGLObject& operator=(const SVOpenGLObject&) = delete;
@@ -18,6 +18,6 @@ public:
     SVOpenGLInterface* getOpenGLInterface() const { return iface; }
     void setOpenGLInterface(SVOpenGLInterface* host) { iface = host; }
 
-protected:
+  protected:
     SVOpenGLInterface* iface = nullptr;
 };

@@ -9,19 +9,18 @@ class WorldObject;
 class Waypoint;
 
 class SelectionResult {
-public:
-    std::string name;          // label of the item, "Point 7" for a track fix
-    GTCoordinates position;    // geographic position of the item
-    int ID = 0;                // identifier of the item inside its object
+  public:
+    std::string name;        // label of the item, "Point 7" for a track fix
+    GTCoordinates position;  // geographic position of the item
+    int ID = 0;              // identifier of the item inside its object
     WorldObject* object = nullptr;
     Waypoint* waypoint = nullptr;  // the picked fix or waypoint
-    int count = 0;             // 0: nothing picked; 1: an object filled it in
+    int count = 0;                 // 0: nothing picked; 1: an object filled it in
 
     SelectionResult() = default;
-    SelectionResult(const std::string& itemName, const GTCoordinates& itemPosition, int itemID,
-                    WorldObject* owner, Waypoint* item)
-        : name(itemName), position(itemPosition), ID(itemID), object(owner), waypoint(item),
-          count(1) {}
+    SelectionResult(const std::string& itemName, const GTCoordinates& itemPosition, int itemID, WorldObject* owner,
+                    Waypoint* item)
+        : name(itemName), position(itemPosition), ID(itemID), object(owner), waypoint(item), count(1) {}
 
     WorldObject* getWorldObject() const { return object; }
     Waypoint* getWaypoint() const { return waypoint; }

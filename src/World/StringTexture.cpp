@@ -10,9 +10,6 @@
 
 namespace {
 
-
-
-
 void copy4(float* dst, const float* src) { std::copy(src, src + 4, dst); }
 
 // Source-over of a premultiplied RGBA pixel.
@@ -48,11 +45,10 @@ bool contextIsCurrent() {
 }  // namespace
 
 // Text colour opaque white; box and border transparent white (the member defaults).
-StringTexture::StringTexture(const std::string& s, const TextAttributes& attributes)
-    : text(s), attrs(attributes) {}
+StringTexture::StringTexture(const std::string& s, const TextAttributes& attributes) : text(s), attrs(attributes) {}
 
-StringTexture::StringTexture(const std::string& s, const TextAttributes& attributes,
-                             const float textC[4], const float boxC[4], const float borderC[4])
+StringTexture::StringTexture(const std::string& s, const TextAttributes& attributes, const float textC[4],
+                             const float boxC[4], const float borderC[4])
     : text(s), attrs(attributes) {
     copy4(txtColor, textC);
     copy4(bxColor, boxC);
@@ -60,8 +56,8 @@ StringTexture::StringTexture(const std::string& s, const TextAttributes& attribu
 }
 
 StringTexture::StringTexture(const std::string& s, const TextAttributes& attributes,
-                             const TextAttributes& haloAttributes, const float textC[4],
-                             const float boxC[4], const float borderC[4])
+                             const TextAttributes& haloAttributes, const float textC[4], const float boxC[4],
+                             const float borderC[4])
     : text(s), attrs(attributes), hasHalo(true), haloAttrs(haloAttributes) {
     copy4(txtColor, textC);
     copy4(bxColor, boxC);
@@ -186,8 +182,7 @@ bool StringTexture::renderImage(RGBAImage& image) {
         oy = static_cast<int>(std::floor((f.height - textSize.height) / 2));
     }
     blendImage(image, label, ox, oy);
-    if (!icon.empty() &&
-        icon.bytes.size() >= static_cast<size_t>(icon.width) * icon.height * 4) {
+    if (!icon.empty() && icon.bytes.size() >= static_cast<size_t>(icon.width) * icon.height * 4) {
         blendImage(image, icon, static_cast<int>(margins.width),
                    static_cast<int>(std::floor((f.height - icon.height) / 2)));
     }
@@ -213,8 +208,8 @@ void StringTexture::genTexture() {
     glTexParameteri(GL_TEXTURE_RECTANGLE, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glTexImage2D(GL_TEXTURE_RECTANGLE, 0, GL_RGBA, image.width, image.height, 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, image.bytes.data());
+    glTexImage2D(GL_TEXTURE_RECTANGLE, 0, GL_RGBA, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 image.bytes.data());
 }
 
 void StringTexture::deleteTexture() {

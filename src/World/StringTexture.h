@@ -10,7 +10,7 @@
 #include "World/TextRasterizer.h"
 
 class StringTexture {
-public:
+  public:
     struct Size {
         float width = 0.0f;
         float height = 0.0f;
@@ -18,19 +18,17 @@ public:
 
     // Text colour opaque white, box and border transparent white.
     StringTexture(const std::string& text, const TextAttributes& attributes);
-    StringTexture(const std::string& text, const TextAttributes& attributes,
-                  const float textColor[4], const float boxColor[4], const float borderColor[4]);
-    // A label with a halo: the halo attributes draw the glow under the text.
-    StringTexture(const std::string& text, const TextAttributes& attributes,
-                  const TextAttributes& haloAttributes, const float textColor[4],
+    StringTexture(const std::string& text, const TextAttributes& attributes, const float textColor[4],
                   const float boxColor[4], const float borderColor[4]);
+    // A label with a halo: the halo attributes draw the glow under the text.
+    StringTexture(const std::string& text, const TextAttributes& attributes, const TextAttributes& haloAttributes,
+                  const float textColor[4], const float boxColor[4], const float borderColor[4]);
     ~StringTexture();
     StringTexture(const StringTexture&) = delete;
     StringTexture& operator=(const StringTexture&) = delete;
 
     void setString(const std::string& text, const TextAttributes& attributes);
-    void setString(const std::string& text, const TextAttributes& attributes,
-                   const TextAttributes& haloAttributes);
+    void setString(const std::string& text, const TextAttributes& attributes, const TextAttributes& haloAttributes);
     void setIcon(const RGBAImage& image);
     void setTextColor(const float c[4]);
     void setBoxColor(const float c[4]);
@@ -61,7 +59,7 @@ public:
     void drawWithBounds(float x, float y, float w, float h);
     void drawAtPoint(float x, float y);
 
-private:
+  private:
     void changed();
     void drawBox(RGBAImage& image) const;
 

@@ -15,14 +15,13 @@
 namespace {
 
 constexpr float SHININESS = 50.0f;
-constexpr float WALL_COLOR[4] = {0.5f, 0.2f, 0.12f, 1.0f};     // brown sides of the block
-constexpr float NO_DATA_GROUND[3] = {0.0f, 0.7f, 0.0f};         // ground without DEM data
-constexpr int FLAT_MAP_SUBDIVISIONS = 10;                       // grid carrying a map without DEM
+constexpr float WALL_COLOR[4] = {0.5f, 0.2f, 0.12f, 1.0f};  // brown sides of the block
+constexpr float NO_DATA_GROUND[3] = {0.0f, 0.7f, 0.0f};     // ground without DEM data
+constexpr int FLAT_MAP_SUBDIVISIONS = 10;                   // grid carrying a map without DEM
 
 }  // namespace
 
-Terrain::Terrain(const GTColorGradient& g, const GTColor& sea, World3D* scene,
-                 GTProperties& settings)
+Terrain::Terrain(const GTColorGradient& g, const GTColor& sea, World3D* scene, GTProperties& settings)
     : WorldObject(scene), GTSettings(settings), gradient(g), seaColor(sea) {
     area.reset();
     registerSettings();
@@ -87,8 +86,7 @@ void Terrain::setMeshResolution(unsigned n) {
     notifyObservers("");
 }
 
-void Terrain::setPolygonOffsetParams(bool enable, float factor, float units, float factorSW,
-                                     float unitsSW) {
+void Terrain::setPolygonOffsetParams(bool enable, float factor, float units, float factorSW, float unitsSW) {
     poEnable = enable;
     poFactor = factor;
     poUnits = units;
@@ -98,8 +96,7 @@ void Terrain::setPolygonOffsetParams(bool enable, float factor, float units, flo
     notifyObservers("");
 }
 
-void Terrain::getPolygonOffsetParams(bool* enable, float* factor, float* units, float* factorSW,
-                                     float* unitsSW) const {
+void Terrain::getPolygonOffsetParams(bool* enable, float* factor, float* units, float* factorSW, float* unitsSW) const {
     if (enable) *enable = poEnable;
     if (factor) *factor = poFactor;
     if (units) *units = poUnits;
@@ -148,8 +145,8 @@ void Terrain::rebuild(bool reload) {
     vertices.clear();
     listDirty = true;
     flatGround = false;
-    if (!(area.width != 0 && area.height != 0) || std::isnan(area.x) || std::isnan(area.y) ||
-        std::isnan(area.width) || std::isnan(area.height)) {
+    if (!(area.width != 0 && area.height != 0) || std::isnan(area.x) || std::isnan(area.y) || std::isnan(area.width) ||
+        std::isnan(area.height)) {
         return;  // an empty list is compiled; areaLoaded keeps its value
     }
     if (reload || !loadedAreaValid || area != loadedArea) {
@@ -211,9 +208,7 @@ void Terrain::buildGrid() {
 
 void Terrain::computeNormals() {
     const int n = nbSubdivX;
-    auto at = [&](int i, int j) -> vertex& {
-        return vertices[static_cast<size_t>(j + i * (n + 1))];
-    };
+    auto at = [&](int i, int j) -> vertex& { return vertices[static_cast<size_t>(j + i * (n + 1))]; };
     for (vertex& v : vertices) v.nx = v.ny = v.nz = 0.0f;
     for (int i = 0; i < n; ++i) {
         for (int j = 0; j < n; ++j) {
@@ -225,8 +220,7 @@ void Terrain::computeNormals() {
             const float ad[3] = {D.x - A.x, D.y - A.y, D.z - A.z};
             const float ac[3] = {C.x - A.x, C.y - A.y, C.z - A.z};
             // Unit normal of triangle A, B, D.
-            float n1[3] = {ab[1] * ad[2] - ab[2] * ad[1], ab[2] * ad[0] - ab[0] * ad[2],
-                           ab[0] * ad[1] - ab[1] * ad[0]};
+            float n1[3] = {ab[1] * ad[2] - ab[2] * ad[1], ab[2] * ad[0] - ab[0] * ad[2], ab[0] * ad[1] - ab[1] * ad[0]};
             float len = std::sqrt(n1[0] * n1[0] + n1[1] * n1[1] + n1[2] * n1[2]);
             if (len > 0) {
                 for (float& c : n1) c /= len;
@@ -293,8 +287,10 @@ void Terrain::compileList() const {
     }
     glNewList(listNum, GL_COMPILE);
     if (!vertices.empty() || flatGround) {
-        if (flatGround) compileFlatGround();
-        else compileMesh();
+        if (flatGround)
+            compileFlatGround();
+        else
+            compileMesh();
     }
     glEndList();
     // The grid lives only until it is compiled.
@@ -305,9 +301,7 @@ void Terrain::compileList() const {
 
 void Terrain::compileMesh() const {
     const int n = nbSubdivX;
-    auto at = [&](int i, int j) -> const vertex& {
-        return vertices[static_cast<size_t>(j + i * (n + 1))];
-    };
+    auto at = [&](int i, int j) -> const vertex& { return vertices[static_cast<size_t>(j + i * (n + 1))]; };
     if (map) {
         glEnable(GL_TEXTURE_2D);
         map->bindToGLContext();
@@ -393,8 +387,10 @@ void Terrain::render() const {
     if (listDirty) compileList();
     if (!listSet) return;
     if (poEnable) {
-        if (world && world->isSWRenderingUsed()) glPolygonOffset(poFactorSW, poUnitsSW);
-        else glPolygonOffset(poFactor, poUnits);
+        if (world && world->isSWRenderingUsed())
+            glPolygonOffset(poFactorSW, poUnitsSW);
+        else
+            glPolygonOffset(poFactor, poUnits);
         glEnable(GL_POLYGON_OFFSET_FILL);
     }
     glCallList(listNum);

@@ -17,7 +17,7 @@ class GTProperties;
 class Texture;
 
 class Terrain : public WorldObject, public GTSettings, public GTObserver {
-public:
+  public:
     // One grid vertex: scene position, normal, colour, texture coordinates in the map.
     struct vertex {
         float x, y, z;
@@ -27,10 +27,9 @@ public:
     };
 
     static constexpr unsigned DEFAULT_MESH_RESOLUTION = 100;  // cells along each axis
-    static constexpr float WALL_BOTTOM = -500.0f;            // scene z of walls and floor
+    static constexpr float WALL_BOTTOM = -500.0f;             // scene z of walls and floor
 
-    Terrain(const GTColorGradient& gradient, const GTColor& seaColor, World3D* scene,
-            GTProperties& settings);
+    Terrain(const GTColorGradient& gradient, const GTColor& seaColor, World3D* scene, GTProperties& settings);
     ~Terrain() override;
 
     void render() const override;
@@ -52,10 +51,8 @@ public:
     const Texture* getMap() const { return map; }
     void setMeshResolution(unsigned n);
     unsigned getMeshResolution() const { return meshRes; }
-    void setPolygonOffsetParams(bool enable, float factor, float units, float factorSW,
-                                float unitsSW);
-    void getPolygonOffsetParams(bool* enable, float* factor, float* units, float* factorSW,
-                                float* unitsSW) const;
+    void setPolygonOffsetParams(bool enable, float factor, float units, float factorSW, float unitsSW);
+    void getPolygonOffsetParams(bool* enable, float* factor, float* units, float* factorSW, float* unitsSW) const;
     // Reloads the six settings from the settings file, then asks for a redraw.
     void loadSettings();
 
@@ -74,7 +71,7 @@ public:
     // cuts the block of heights again only for a new area or after it changed (reload).
     void rebuild(bool reload = false);
 
-private:
+  private:
     void registerSettings();
     void buildGrid();
     void computeNormals();

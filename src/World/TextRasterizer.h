@@ -17,7 +17,7 @@ struct RGBAImage {
 };
 
 class TextRasterizer {
-public:
+  public:
     virtual ~TextRasterizer() = default;
 
     // Width and height in pixels of the image render() makes for the text; by default the

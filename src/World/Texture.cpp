@@ -21,8 +21,7 @@ constexpr int MIN_HALVED_SIDE = 64;
 constexpr unsigned char OPAQUE = 255;
 constexpr unsigned char WHITE = 255;
 
-int nextPowerOfTwo(int value)
-{
+int nextPowerOfTwo(int value) {
     int power = 1;
     while (power < value) power *= 2;
     return power;
@@ -36,14 +35,12 @@ struct Palette {
 };
 
 // False when the band is indexed but its table is missing or too long.
-bool readPalette(GDALDataset* dataset, Palette& palette)
-{
+bool readPalette(GDALDataset* dataset, Palette& palette) {
     GDALRasterBand* band = dataset->GetRasterBand(1);
     if (band->GetColorInterpretation() != GCI_PaletteIndex) return true;
     palette.indexed = true;
     const GDALColorTable* table = band->GetColorTable();
-    if (!table || table->GetColorEntryCount() > MAX_PALETTE_ENTRIES || table->GetColorEntryCount() < 1)
-        return false;
+    if (!table || table->GetColorEntryCount() > MAX_PALETTE_ENTRIES || table->GetColorEntryCount() < 1) return false;
     for (int i = 0; i < table->GetColorEntryCount(); ++i) palette.entries.push_back(*table->GetColorEntry(i));
     const GDALColorEntry& first = palette.entries.front();
     for (const GDALColorEntry& e : palette.entries) {
@@ -57,19 +54,16 @@ bool readPalette(GDALDataset* dataset, Palette& palette)
 
 }  // namespace
 
-void Texture::SpatialReferenceDeleter::operator()(OGRSpatialReference* ref) const
-{
+void Texture::SpatialReferenceDeleter::operator()(OGRSpatialReference* ref) const {
     if (ref) ref->Release();
 }
 
-void Texture::TransformationDeleter::operator()(OGRCoordinateTransformation* transformation) const
-{
+void Texture::TransformationDeleter::operator()(OGRCoordinateTransformation* transformation) const {
     OGRCoordinateTransformation::DestroyCT(transformation);
 }
 
 Texture::Texture(GDALDataset* dataset, EnvironmentMode mode, bool halve)
-    : gdalData(dataset), envMode(mode), divideBy2(halve)
-{
+    : gdalData(dataset), envMode(mode), divideBy2(halve) {
     // Checked before anything is built, so that a refused map leaves no texture behind.
     double geoTransform[6];
     if (!gdalData || gdalData->GetGeoTransform(geoTransform) != CE_None)
@@ -90,29 +84,22 @@ Texture::Texture(GDALDataset* dataset, EnvironmentMode mode, bool halve)
     std::copy(geoTransform, geoTransform + 6, transform);
 }
 
-Texture::~Texture()
-{
+Texture::~Texture() {
     if (texName != 0) glDeleteTextures(1, &texName);
 }
 
-void Texture::applyEnvironmentMode() const
-{
+void Texture::applyEnvironmentMode() const {
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, envMode == Modulate ? GL_MODULATE : GL_DECAL);
 }
 
-void Texture::bindToGLContext() const
-{
+void Texture::bindToGLContext() const {
     glBindTexture(GL_TEXTURE_2D, texName);
     applyEnvironmentMode();
 }
 
-void Texture::rebuildGLObject()
-{
-    scaleFactor = createTexture();
-}
+void Texture::rebuildGLObject() { scaleFactor = createTexture(); }
 
-void Texture::setEnvironmentMode(EnvironmentMode mode)
-{
+void Texture::setEnvironmentMode(EnvironmentMode mode) {
     envMode = mode;
     // Same context: the texture being replaced goes first.
     if (texName != 0) {
@@ -122,8 +109,7 @@ void Texture::setEnvironmentMode(EnvironmentMode mode)
     rebuildGLObject();
 }
 
-int Texture::createTexture()
-{
+int Texture::createTexture() {
     clearGLErrorState(false);
     glGenTextures(1, &texName);
     if (clearGLErrorState(true)) std::cerr << "glGenTextures error" << std::endl;
@@ -135,8 +121,7 @@ int Texture::createTexture()
     return k;
 }
 
-int Texture::buildTexels()
-{
+int Texture::buildTexels() {
     const int bands = gdalData->GetRasterCount();
     if (bands < 1 || bands > 4) {
         std::cerr << "Unsupported number of bands in GDALDataset: " << bands << std::endl;
@@ -150,8 +135,7 @@ int Texture::buildTexels()
 
     int components = 4;
     GLenum format = GL_RGBA;
-    const bool greyOnly =
-        (bands == 1 && !palette.expand && envMode == Modulate) || (bands == 2 && envMode == Modulate);
+    const bool greyOnly = (bands == 1 && !palette.expand && envMode == Modulate) || (bands == 2 && envMode == Modulate);
     if (greyOnly) {
         components = 2;
         format = GL_LUMINANCE_ALPHA;
@@ -197,7 +181,8 @@ int Texture::buildTexels()
     } else {
         std::memset(texels, 0, totalBytes);
         for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) texels[y * rowBytes + static_cast<std::size_t>(x) * components + alpha] = OPAQUE;
+            for (int x = 0; x < w; ++x)
+                texels[y * rowBytes + static_cast<std::size_t>(x) * components + alpha] = OPAQUE;
     }
 
     for (int b = 1; b <= bands; ++b) {
@@ -265,8 +250,7 @@ int Texture::buildTexels()
     return k;
 }
 
-void Texture::getTextureCoordinatesForPoint(const GTCoordinates& point, float& s, float& t) const
-{
+void Texture::getTextureCoordinatesForPoint(const GTCoordinates& point, float& s, float& t) const {
     if (scaleFactor <= 0 || texWidth <= 0 || texHeight <= 0) {
         s = t = 0.0f;
         return;

@@ -13,7 +13,7 @@ class OGRSpatialReference;
 class OGRCoordinateTransformation;
 
 class Texture {
-public:
+  public:
     enum EnvironmentMode { Decal = 0, Modulate = 1 };
 
     // The dataset is not owned (its Map keeps it open). Throws Exception
@@ -44,7 +44,7 @@ public:
     // Largest staging array a build allocates; larger textures are reduced further.
     static constexpr long long MAX_TEXTURE_BYTES = 256LL << 20;
 
-private:
+  private:
     struct SpatialReferenceDeleter {
         void operator()(OGRSpatialReference* ref) const;
     };

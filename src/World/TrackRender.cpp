@@ -21,20 +21,19 @@ constexpr unsigned LIST_COUNT = 4;
 }  // namespace
 
 TrackRender::TrackRender()
-    : shadowColor(0.0f, 0.0f, 0.0f, 0.4f), pointColor(1.0f, 0.4f, 0.4f),
-      selectedColor(1.0f, 0.0f, 0.0f), notSelectedColor(0.8f, 0.0f, 0.0f) {
+    : shadowColor(0.0f, 0.0f, 0.0f, 0.4f), pointColor(1.0f, 0.4f, 0.4f), selectedColor(1.0f, 0.0f, 0.0f),
+      notSelectedColor(0.8f, 0.0f, 0.0f) {
     varioGradient.addColor(GTColor(1, 0, 0), -3);
     varioGradient.addColor(GTColor(1, 1, 1), 0);
     varioGradient.addColor(GTColor(0, 0, 1), 3);
 }
 
-TrackRender::TrackRender(const GTColor& shadow, const GTColorGradient& vario, bool useVario,
-                         bool shadowShown, const GTColor& point, float pSize,
-                         const GTColor& selColor, const GTColor& notSelColor, float selWidth,
-                         float notSelWidth)
-    : shadowColor(shadow), varioGradient(vario), useVarioGradient(useVario),
-      displayShadow(shadowShown), pointColor(point), pointSize(pSize), selectedColor(selColor),
-      notSelectedColor(notSelColor), selectedWidth(selWidth), notSelectedWidth(notSelWidth) {}
+TrackRender::TrackRender(const GTColor& shadow, const GTColorGradient& vario, bool useVario, bool shadowShown,
+                         const GTColor& point, float pSize, const GTColor& selColor, const GTColor& notSelColor,
+                         float selWidth, float notSelWidth)
+    : shadowColor(shadow), varioGradient(vario), useVarioGradient(useVario), displayShadow(shadowShown),
+      pointColor(point), pointSize(pSize), selectedColor(selColor), notSelectedColor(notSelColor),
+      selectedWidth(selWidth), notSelectedWidth(notSelWidth) {}
 
 TrackRender::~TrackRender() {
     if (listIsSet) glDeleteLists(listNum, LIST_COUNT);
@@ -217,8 +216,7 @@ void TrackRender::render() const {
 
     if (displayShadow) {
         glDepthMask(GL_FALSE);
-        glColor4f(shadowColor.getRed(), shadowColor.getGreen(), shadowColor.getBlue(),
-                  shadowColor.getAlpha());
+        glColor4f(shadowColor.getRed(), shadowColor.getGreen(), shadowColor.getBlue(), shadowColor.getAlpha());
         glCallList(listNum + LIST_SHADOW);
         glDepthMask(GL_TRUE);
     }
@@ -241,8 +239,7 @@ void TrackRender::render() const {
     } else if (useVarioGradient) {
         glCallList(listNum + LIST_HALF_VARIO);
     } else {
-        glColor4f(notSelectedColor.getRed(), notSelectedColor.getGreen(),
-                  notSelectedColor.getBlue(), 1.0f);
+        glColor4f(notSelectedColor.getRed(), notSelectedColor.getGreen(), notSelectedColor.getBlue(), 1.0f);
         glCallList(listNum + LIST_AIR);
     }
 
@@ -291,8 +288,8 @@ void TrackRender::select() const {
         double y = m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13];
         double z = m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14];
         double w = m[3] * p.x + m[7] * p.y + m[11] * p.z + m[15];
-        return (x < -w ? 1 : 0) | (x > w ? 2 : 0) | (y < -w ? 4 : 0) | (y > w ? 8 : 0) |
-               (z < -w ? 16 : 0) | (z > w ? 32 : 0);
+        return (x < -w ? 1 : 0) | (x > w ? 2 : 0) | (y < -w ? 4 : 0) | (y > w ? 8 : 0) | (z < -w ? 16 : 0) |
+               (z > w ? 32 : 0);
     };
     int previous = outcode(pickPoints[0]);
     for (size_t i = 0; i + 1 < pickPoints.size(); ++i) {

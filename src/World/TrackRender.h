@@ -11,15 +11,14 @@
 class Track;
 
 class TrackRender : public WorldObject {
-public:
+  public:
     static constexpr float defaultHeight = 100.0f;  // [m] above ground for fixes without altitude
 
     // Without track and lists; the application copies the template's attributes next.
     TrackRender();
-    TrackRender(const GTColor& shadowColor, const GTColorGradient& varioGradient,
-                bool useVarioGradient, bool displayShadow, const GTColor& pointColor,
-                float pointSize, const GTColor& selectedColor, const GTColor& notSelectedColor,
-                float selectedWidth, float notSelectedWidth);
+    TrackRender(const GTColor& shadowColor, const GTColorGradient& varioGradient, bool useVarioGradient,
+                bool displayShadow, const GTColor& pointColor, float pointSize, const GTColor& selectedColor,
+                const GTColor& notSelectedColor, float selectedWidth, float notSelectedWidth);
     ~TrackRender() override;
 
     void render() const override;
@@ -66,7 +65,7 @@ public:
     // std::out_of_range past the end.
     GTPoint getScenePoint(unsigned i, bool inAir) const;
 
-private:
+  private:
     void createGLList() const;
     void sendVertexForPoint(unsigned i, bool inAir) const;
 

@@ -10,8 +10,8 @@
 class Positionable;
 
 struct WaypointRenderParameters {
-    Positionable* point = nullptr;   // not owned
-    GTPoint coords;                  // projected x, y; z = ground height times the vertical scale
+    Positionable* point = nullptr;           // not owned
+    GTPoint coords;                          // projected x, y; z = ground height times the vertical scale
     std::unique_ptr<StringTexture> nameTex;  // the label
-    unsigned id = 0;                 // selection name of this waypoint (never 0)
+    unsigned id = 0;                         // selection name of this waypoint (never 0)
 };

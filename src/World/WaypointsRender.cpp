@@ -46,13 +46,10 @@ bool hasNaN(const GTRectangle& r) {
 
 }  // namespace
 
-WaypointsRender::WaypointsRender() : graphicAttr(std::make_unique<GraphicAttributes>()) {
-    area.reset();
-}
+WaypointsRender::WaypointsRender() : graphicAttr(std::make_unique<GraphicAttributes>()) { area.reset(); }
 
 WaypointsRender::WaypointsRender(const GeoDB& database, World3D* scene)
-    : WorldObject(scene), graphicAttr(std::make_unique<GraphicAttributes>()),
-      waypointsDB(&database) {
+    : WorldObject(scene), graphicAttr(std::make_unique<GraphicAttributes>()), waypointsDB(&database) {
     area.reset();
 }
 
@@ -111,8 +108,7 @@ void WaypointsRender::makeLabel(WaypointRenderParameters& e) const {
     if (e.nameTex) {
         e.nameTex->setString(name, g.stringAttributes, g.secStringAttributes);
     } else {
-        e.nameTex = std::make_unique<StringTexture>(name, g.stringAttributes,
-                                                    g.secStringAttributes, g.textColor,
+        e.nameTex = std::make_unique<StringTexture>(name, g.stringAttributes, g.secStringAttributes, g.textColor,
                                                     g.boxColor, g.borderColor);
     }
     // Symbol icons come with the waypoint symbol table; until then labels carry none.
@@ -129,8 +125,7 @@ void WaypointsRender::createWaypointRender(Positionable* p) const {
 void WaypointsRender::createWaypointsList() const {
     waypoints.clear();
     if (waypointsDB) {
-        std::set<Positionable*> shown =
-            hasNaN(area) ? waypointsDB->getAllPoints() : waypointsDB->getSet(area);
+        std::set<Positionable*> shown = hasNaN(area) ? waypointsDB->getAllPoints() : waypointsDB->getSet(area);
         for (Positionable* p : shown) createWaypointRender(p);
     }
     waypointListInvalid = false;
@@ -156,8 +151,10 @@ unsigned WaypointsRender::waypointDeleted(Positionable* p) {
     auto it = waypoints.find(p);
     if (it != waypoints.end()) {
         if (selected && selectedPoint == p) {
-            if (it != waypoints.begin()) next = std::prev(it)->second.id;
-            else if (std::next(it) != waypoints.end()) next = std::next(it)->second.id;
+            if (it != waypoints.begin())
+                next = std::prev(it)->second.id;
+            else if (std::next(it) != waypoints.end())
+                next = std::next(it)->second.id;
         }
         waypoints.erase(it);
     }
@@ -179,9 +176,7 @@ unsigned WaypointsRender::getSelectionId(const Positionable* p) const {
     return 0;
 }
 
-Positionable* WaypointsRender::getSelectedWaypoint() const {
-    return selected ? selectedPoint : nullptr;
-}
+Positionable* WaypointsRender::getSelectedWaypoint() const { return selected ? selectedPoint : nullptr; }
 
 size_t WaypointsRender::numberOfWaypoints() const {
     if (waypointListInvalid) createWaypointsList();
@@ -255,9 +250,7 @@ void WaypointsRender::compileSymbol() const {
     glNewList(listNum, GL_COMPILE);
     if (!waypoints.empty()) {
         switch (rep) {
-        case Sphere:
-            drawSphere(a, SPHERE_SLICES, SPHERE_STACKS);
-            break;
+        case Sphere: drawSphere(a, SPHERE_SLICES, SPHERE_STACKS); break;
         case DoubleCone:
             // A diamond standing on its tip, 2a high.
             glPushMatrix();
@@ -272,8 +265,7 @@ void WaypointsRender::compileSymbol() const {
             glVertex3f(0, 0, 0);
             glEnd();
             break;
-        case Point:
-            break;
+        case Point: break;
         }
     }
     glEndList();
@@ -384,8 +376,8 @@ void WaypointsRender::renderAfter() const {
     for (auto& [p, e] : waypoints) {
         if (!e.nameTex) continue;
         GLdouble wx, wy, wz;
-        if (gluProject(e.coords.x, e.coords.y, e.coords.z + lift, model, projection, viewport,
-                       &wx, &wy, &wz) != GL_TRUE) {
+        if (gluProject(e.coords.x, e.coords.y, e.coords.z + lift, model, projection, viewport, &wx, &wy, &wz) !=
+            GL_TRUE) {
             continue;
         }
         StringTexture::Size size = e.nameTex->frameSize();
@@ -418,8 +410,8 @@ SelectionResult WaypointsRender::getSelectedItem(unsigned id) const {
     const WaypointRenderParameters* e = entryForId(id);
     if (!e) return SelectionResult();
     auto* w = dynamic_cast<Waypoint*>(e->point);
-    return SelectionResult(w ? w->getName() : std::string(), e->point->getPosition(),
-                           static_cast<int>(id), const_cast<WaypointsRender*>(this), w);
+    return SelectionResult(w ? w->getName() : std::string(), e->point->getPosition(), static_cast<int>(id),
+                           const_cast<WaypointsRender*>(this), w);
 }
 
 void WaypointsRender::pickingPerformed(unsigned id) {

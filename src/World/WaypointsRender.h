@@ -15,12 +15,12 @@ class GeoDB;
 class Positionable;
 
 class WaypointsRender : public WorldObject {
-public:
+  public:
     enum WaypointRepresentation { Point = 0, Sphere = 1, DoubleCone = 2, Line = 3 };
 
     static constexpr float DEFAULT_SYMBOL_SIZE = 70.0f;
-    static constexpr int DEFAULT_LINE_WIDTH = 3;       // [px]
-    static constexpr float POINT_SYMBOL_SIZE = 6.0f;   // [px]
+    static constexpr int DEFAULT_LINE_WIDTH = 3;      // [px]
+    static constexpr float POINT_SYMBOL_SIZE = 6.0f;  // [px]
 
     // The template renderer of the view manager: no database.
     WaypointsRender();
@@ -58,7 +58,7 @@ public:
     Positionable* getSelectedWaypoint() const;
     size_t numberOfWaypoints() const;
 
-private:
+  private:
     void createWaypointsList() const;
     void createWaypointRender(Positionable* p) const;
     void placeEntry(WaypointRenderParameters& e) const;

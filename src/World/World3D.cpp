@@ -20,8 +20,8 @@ namespace {
 
 constexpr float AXIS_LENGTH = 1000000.0f;  // half length of the centre axes, scene units
 constexpr float DEG_TO_RAD = 0.017453292f;
-constexpr int PICK_SIZE = 5;         // [px] side of the square picked by select()
-constexpr int DEPTH_PICK_SIZE = 1;   // [px] side of the square read by getCoordinates()
+constexpr int PICK_SIZE = 5;                // [px] side of the square picked by select()
+constexpr int DEPTH_PICK_SIZE = 1;          // [px] side of the square read by getCoordinates()
 constexpr double MAX_DEPTH = 4294967295.0;  // selection depths span the full 32 bits
 
 bool hasExtension(const char* name) {
@@ -31,8 +31,7 @@ bool hasExtension(const char* name) {
 
 }  // namespace
 
-World3D::World3D(const GTProjection* projection, float verticalScale)
-    : proj(projection), zScale(verticalScale) {
+World3D::World3D(const GTProjection* projection, float verticalScale) : proj(projection), zScale(verticalScale) {
     Elevation::shared().addObserver(this, GTObservable::PRIORITY_NORMAL);
 }
 
@@ -123,8 +122,10 @@ void World3D::applyLight() const {
 void World3D::setLight(const WorldLight& l) {
     light0 = l;
     applyLight();
-    if (enableLighting) glEnable(GL_LIGHTING);
-    else glDisable(GL_LIGHTING);
+    if (enableLighting)
+        glEnable(GL_LIGHTING);
+    else
+        glDisable(GL_LIGHTING);
 }
 
 void World3D::setSelectionColor(const float rgb[3]) {
@@ -153,8 +154,7 @@ void World3D::setCenter(float x, float y, float z) {
 void World3D::setCenter(const GTCoordinates& position) {
     if (!proj) return;
     GTPoint p = proj->project(position);
-    float z = std::isnan(position.alt) ? getGroundZValue(position)
-                                       : static_cast<float>(position.alt * zScale);
+    float z = std::isnan(position.alt) ? getGroundZValue(position) : static_cast<float>(position.alt * zScale);
     setCenter(static_cast<float>(p.x), static_cast<float>(p.y), z);
 }
 
@@ -181,8 +181,7 @@ void World3D::translate(float dx, float dy, float dz) {
 
 void World3D::centerAround(const GTRectangle& area) {
     double e = area.height;
-    if (width > 0 && height > 0 && area.height != 0 &&
-        area.width / area.height > double(width) / double(height)) {
+    if (width > 0 && height > 0 && area.height != 0 && area.width / area.height > double(width) / double(height)) {
         e = area.width * (double(height) / double(width));
     }
     clipNear = static_cast<float>(e / 1000.0);
@@ -190,8 +189,7 @@ void World3D::centerAround(const GTRectangle& area) {
     loadProjectionMatrix();
     glFogf(GL_FOG_START, clipNear * 100.0f);
     glFogf(GL_FOG_END, clipFar / 5.0f);
-    setCenter(static_cast<float>(area.x + 0.5 * area.width),
-              static_cast<float>(area.y - 0.5 * area.height), 0.0f);
+    setCenter(static_cast<float>(area.x + 0.5 * area.width), static_cast<float>(area.y - 0.5 * area.height), 0.0f);
     float d = static_cast<float>(e * 1.1 / std::sin(fov * DEG_TO_RAD));
     if (!(d < clipFar - 1.0f)) d = clipFar - 1.0f;
     view.distance = d;
@@ -218,8 +216,10 @@ void World3D::initOpenGL() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     glCullFace(GL_BACK);
-    if (drawBackside) glDisable(GL_CULL_FACE);
-    else glEnable(GL_CULL_FACE);
+    if (drawBackside)
+        glDisable(GL_CULL_FACE);
+    else
+        glEnable(GL_CULL_FACE);
 
     glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, GL_TRUE);
     glEnable(GL_LIGHT0);
@@ -453,8 +453,7 @@ GTCoordinates World3D::getCoordinates(int x, int y) const {
     glGetDoublev(GL_PROJECTION_MATRIX, projection);
     glGetIntegerv(GL_VIEWPORT, viewport);
     GLdouble X, Y, Z;
-    if (!proj || gluUnProject(x, y, minDepth / MAX_DEPTH, model, projection, viewport, &X, &Y,
-                              &Z) != GL_TRUE) {
+    if (!proj || gluUnProject(x, y, minDepth / MAX_DEPTH, model, projection, viewport, &X, &Y, &Z) != GL_TRUE) {
         std::cerr << "Could not unProject" << std::endl;
         return GTCoordinates();
     }

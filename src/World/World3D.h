@@ -20,7 +20,7 @@ class Terrain;
 class WorldObject;
 
 class World3D : public SVOpenGLObject, public GTObserver {
-public:
+  public:
     static constexpr int SELECT_BUF_SIZE = 1024;  // entries of the selection buffer
     static constexpr float PI = 3.1415927f;
 
@@ -91,7 +91,7 @@ public:
     SelectionResult select(int x, int y) const;
     GTCoordinates getCoordinates(int x, int y) const;
 
-private:
+  private:
     void loadProjectionMatrix() const;
     void loadViewMatrix() const;
     void applyLight() const;

@@ -9,7 +9,7 @@ class SVDocument;
 class World3D;
 
 class WorldObject {
-public:
+  public:
     WorldObject() = default;
     explicit WorldObject(World3D* scene) : world(scene) {}
     WorldObject(const WorldObject&) = delete;
@@ -52,7 +52,7 @@ public:
     void setSVDocument(SVDocument* doc) { document = doc; }
     SVDocument* getSVDocument() const { return document; }
 
-protected:
+  protected:
     SVDocument* document = nullptr;
     World3D* world = nullptr;
     bool visible = true;

@@ -26,38 +26,32 @@ struct FakeScene : DocumentScene {
     std::vector<std::unique_ptr<int>> tokens;
     unsigned nextId = 0;
 
-    void* token()
-    {
+    void* token() {
         tokens.push_back(std::make_unique<int>(0));
         return tokens.back().get();
     }
-    WaypointsRender* createWaypointsRender(SVDocument&, SimpleGeoDB&) override
-    {
+    WaypointsRender* createWaypointsRender(SVDocument&, SimpleGeoDB&) override {
         calls.push_back("createWaypointsRender");
         return static_cast<WaypointsRender*>(token());
     }
-    TrackRender* createTrackRender(SVDocument&, Track&) override
-    {
+    TrackRender* createTrackRender(SVDocument&, Track&) override {
         calls.push_back("createTrackRender");
         return static_cast<TrackRender*>(token());
     }
     void destroyWaypointsRender(WaypointsRender*) override { calls.push_back("destroyWaypointsRender"); }
     void destroyTrackRender(TrackRender*) override { calls.push_back("destroyTrackRender"); }
-    unsigned waypointAdded(WaypointsRender*, Waypoint*) override
-    {
+    unsigned waypointAdded(WaypointsRender*, Waypoint*) override {
         calls.push_back("waypointAdded");
         return ++nextId;
     }
-    unsigned waypointDeleted(WaypointsRender*, Waypoint*) override
-    {
+    unsigned waypointDeleted(WaypointsRender*, Waypoint*) override {
         calls.push_back("waypointDeleted");
         return nextId > 1 ? --nextId : 0;
     }
     void waypointModified(WaypointsRender*, Waypoint*) override { calls.push_back("waypointModified"); }
     void verticalScaleChanged(WaypointsRender*) override { calls.push_back("verticalScaleChanged"); }
     void selectTrack(TrackRender*) override { calls.push_back("selectTrack"); }
-    void selectWaypoint(WaypointsRender*, unsigned id) override
-    {
+    void selectWaypoint(WaypointsRender*, unsigned id) override {
         calls.push_back("selectWaypoint " + std::to_string(id));
     }
     void clearSelection() override { calls.push_back("clearSelection"); }
@@ -65,8 +59,7 @@ struct FakeScene : DocumentScene {
     void recomputeBoundingBox() override { calls.push_back("recomputeBoundingBox"); }
 };
 
-Track* trackWithFix()
-{
+Track* trackWithFix() {
     auto* t = new Track();
     auto* p = new TrackPoint(0, 45.0f, 6.0f, 100.0f);
     p->setTrack(t);
@@ -76,8 +69,7 @@ Track* trackWithFix()
 
 }  // namespace
 
-TEST(SVDocument, NewDocumentIsEmpty)
-{
+TEST(SVDocument, NewDocumentIsEmpty) {
     SVDocument doc;
     EXPECT_EQ(doc.getTrackNumber(), 0u);
     EXPECT_EQ(doc.getWaypoints().size(), 0u);
@@ -86,8 +78,7 @@ TEST(SVDocument, NewDocumentIsEmpty)
     EXPECT_THROW(doc.getTrack(0), std::out_of_range);
 }
 
-TEST(SVDocument, TracksAndTheirNotices)
-{
+TEST(SVDocument, TracksAndTheirNotices) {
     SVDocument doc;
     Recorder r;
     doc.addObserver(&r, GTObservable::PRIORITY_NORMAL);
@@ -107,8 +98,7 @@ TEST(SVDocument, TracksAndTheirNotices)
     doc.removeObserver(&r);
 }
 
-TEST(SVDocument, WaypointsKeepTheirOrderAndAreOwned)
-{
+TEST(SVDocument, WaypointsKeepTheirOrderAndAreOwned) {
     SVDocument doc;
     Recorder r;
     doc.addObserver(&r, GTObservable::PRIORITY_NORMAL);
@@ -136,8 +126,7 @@ TEST(SVDocument, WaypointsKeepTheirOrderAndAreOwned)
     // The remaining waypoints go with the document (checked by the leak sanitizer).
 }
 
-TEST(SVDocument, SceneHookReceivesTheRenderersAndSelections)
-{
+TEST(SVDocument, SceneHookReceivesTheRenderersAndSelections) {
     FakeScene scene;
     SVDocument::setScene(&scene);
     {
@@ -152,17 +141,15 @@ TEST(SVDocument, SceneHookReceivesTheRenderersAndSelections)
         doc.deleteWaypoint(w, true);
     }
     const std::vector<std::string> expected = {
-        "createWaypointsRender", "createTrackRender",
-        "waypointAdded", "selectWaypoint 1", "setNeedsDisplay", "recomputeBoundingBox",
-        "verticalScaleChanged", "selectTrack",
-        "waypointDeleted", "clearSelection", "setNeedsDisplay",  // the last waypoint went
-        "destroyTrackRender", "destroyWaypointsRender",
+        "createWaypointsRender", "createTrackRender",      "waypointAdded",        "selectWaypoint 1",
+        "setNeedsDisplay",       "recomputeBoundingBox",   "verticalScaleChanged", "selectTrack",
+        "waypointDeleted",       "clearSelection",         "setNeedsDisplay",  // the last waypoint went
+        "destroyTrackRender",    "destroyWaypointsRender",
     };
     EXPECT_EQ(scene.calls, expected);
 }
 
-TEST(SVDocument, LoadingFinishedSelectsWaypointsWithoutTracks)
-{
+TEST(SVDocument, LoadingFinishedSelectsWaypointsWithoutTracks) {
     FakeScene scene;
     SVDocument::setScene(&scene);
     SVDocument doc;
@@ -177,19 +164,15 @@ TEST(SVDocument, LoadingFinishedSelectsWaypointsWithoutTracks)
     EXPECT_EQ(scene.calls, std::vector<std::string>({"waypointDeleted", "selectWaypoint 1", "setNeedsDisplay"}));
 }
 
-TEST(DocumentFormat, FormatForType)
-{
-    struct Case { const char* type; const char* extension; };
+TEST(DocumentFormat, FormatForType) {
+    struct Case {
+        const char* type;
+        const char* extension;
+    };
     const std::vector<Case> cases = {
-        {"IGC Track Log", "igc"},
-        {"igc track log", "igc"},
-        {"GPS eXchange document", "gpx"},
-        {"gps exchange DOCUMENT", "gpx"},
-        {"GPS eXchange document", "gpx"},
-        {"gps exchange DOCUMENT", "gpx"},
-        {"IGC Track Log ", nullptr},
-        {"Something else", nullptr},
-        {"", nullptr},
+        {"IGC Track Log", "igc"},         {"igc track log", "igc"},         {"GPS eXchange document", "gpx"},
+        {"gps exchange DOCUMENT", "gpx"}, {"GPS eXchange document", "gpx"}, {"gps exchange DOCUMENT", "gpx"},
+        {"IGC Track Log ", nullptr},      {"Something else", nullptr},      {"", nullptr},
     };
     for (const Case& c : cases) {
         std::unique_ptr<DocumentFormat> f(formatForType(c.type));
@@ -202,9 +185,12 @@ TEST(DocumentFormat, FormatForType)
     }
 }
 
-TEST(DocumentFormat, TypeNameForFile)
-{
-    struct Case { const char* path; const char* head; const char* type; };
+TEST(DocumentFormat, TypeNameForFile) {
+    struct Case {
+        const char* path;
+        const char* head;
+        const char* type;
+    };
     const std::vector<Case> cases = {
         {"a/b.gpx", "", "GPS eXchange document"},
         {"FLIGHT.IGC", "", "IGC Track Log"},

@@ -15,20 +15,18 @@ constexpr double NORTH = 46.0;
 constexpr short M = -9999;
 
 // A block whose samples are given row by row, north row first.
-std::unique_ptr<DemBuffer> makeBuffer(const std::vector<short>& samples, int columns, int rows)
-{
+std::unique_ptr<DemBuffer> makeBuffer(const std::vector<short>& samples, int columns, int rows) {
     short* copy = new short[samples.size()];
     std::copy(samples.begin(), samples.end(), copy);
-    return std::make_unique<DemBuffer>(GTRectangle(WEST, NORTH, (columns - 1) * GRID, (rows - 1) * GRID), copy,
-                                       GRID, GRID, columns, rows);
+    return std::make_unique<DemBuffer>(GTRectangle(WEST, NORTH, (columns - 1) * GRID, (rows - 1) * GRID), copy, GRID,
+                                       GRID, columns, rows);
 }
 
 double lonOf(double column) { return WEST + column * GRID; }
 double latOf(double row) { return NORTH - row * GRID; }
 
 // 6 x 6 block with varied heights: sample (c, r) = 100 + 7c + 3r + (c*r % 5).
-std::vector<short> variedGrid()
-{
+std::vector<short> variedGrid() {
     std::vector<short> s;
     for (int r = 0; r < 6; ++r)
         for (int c = 0; c < 6; ++c) s.push_back(static_cast<short>(100 + 7 * c + 3 * r + (c * r) % 5));
@@ -40,8 +38,7 @@ const Elevation::Interpolation ALL_MODES[] = {Elevation::None, Elevation::Biline
 
 }  // namespace
 
-TEST(DemBuffer, PointOnASampleGivesThatSampleInEveryMode)
-{
+TEST(DemBuffer, PointOnASampleGivesThatSampleInEveryMode) {
     auto buffer = makeBuffer(variedGrid(), 6, 6);
     const int positions[][2] = {{0, 0}, {2, 3}, {5, 5}, {5, 0}, {1, 4}};
     for (auto mode : ALL_MODES) {
@@ -54,8 +51,7 @@ TEST(DemBuffer, PointOnASampleGivesThatSampleInEveryMode)
     }
 }
 
-TEST(DemBuffer, CellCentreValuesPerMode)
-{
+TEST(DemBuffer, CellCentreValuesPerMode) {
     // One 2 x 2 cell: NW 100, NE 200, SW 300, SE 400.
     auto buffer = makeBuffer({100, 200, 300, 400}, 2, 2);
     const double lat = latOf(0.5);
@@ -72,8 +68,7 @@ TEST(DemBuffer, CellCentreValuesPerMode)
     EXPECT_NEAR(buffer->getElevation(latOf(0), lonQ, Elevation::Bilinear2), expected, 1e-3);
 }
 
-TEST(DemBuffer, BicubicReproducesALinearSlopeInsideAndRepeatsEdgeSamplesOutside)
-{
+TEST(DemBuffer, BicubicReproducesALinearSlopeInsideAndRepeatsEdgeSamplesOutside) {
     std::vector<short> ramp;
     for (int r = 0; r < 8; ++r)
         for (int c = 0; c < 8; ++c) ramp.push_back(static_cast<short>(10 * c));
@@ -84,8 +79,7 @@ TEST(DemBuffer, BicubicReproducesALinearSlopeInsideAndRepeatsEdgeSamplesOutside)
     EXPECT_FLOAT_EQ(buffer->getElevation(latOf(3.5), lonOf(0.5), Elevation::Bicubic), 3.0f);
 }
 
-TEST(DemBuffer, BicubicMissingSamples)
-{
+TEST(DemBuffer, BicubicMissingSamples) {
     struct Case {
         const char* what;
         short base;
@@ -110,15 +104,13 @@ TEST(DemBuffer, BicubicMissingSamples)
     }
 }
 
-TEST(DemBuffer, MissingSamplesTakePartAsTheyAreInTheOtherModes)
-{
+TEST(DemBuffer, MissingSamplesTakePartAsTheyAreInTheOtherModes) {
     auto buffer = makeBuffer({M, 100, 100, 100}, 2, 2);
     EXPECT_FLOAT_EQ(buffer->getElevation(latOf(0.25), lonOf(0.25), Elevation::None), -9999.0f);
     EXPECT_NEAR(buffer->getElevation(latOf(0.5), lonOf(0.5), Elevation::Bilinear), (M + 300) / 4.0, 1e-3);
 }
 
-TEST(DemBuffer, PointOutsideTheBlockWritesTheErrorLine)
-{
+TEST(DemBuffer, PointOutsideTheBlockWritesTheErrorLine) {
     auto buffer = makeBuffer(variedGrid(), 6, 6);
     testing::internal::CaptureStderr();
     const float h = buffer->getElevation(latOf(2), lonOf(-0.25), Elevation::Bicubic);
@@ -127,8 +119,7 @@ TEST(DemBuffer, PointOutsideTheBlockWritesTheErrorLine)
     EXPECT_FLOAT_EQ(h, Elevation::NODATA);
 }
 
-TEST(DemBuffer, SamplingIsQuietInsideTheBlock)
-{
+TEST(DemBuffer, SamplingIsQuietInsideTheBlock) {
     auto buffer = makeBuffer(variedGrid(), 6, 6);
     testing::internal::CaptureStderr();
     for (double fy = 0; fy <= 5; fy += 0.37)
@@ -141,13 +132,18 @@ namespace {
 
 // The cubic convolution written out literally: sixteen (weight, value) pairs, their
 // normalised sum truncated, with the missing-sample rules.
-float referenceBicubic(const std::vector<short>& s, int columns, int rows, double fx, double fy)
-{
+float referenceBicubic(const std::vector<short>& s, int columns, int rows, double fx, double fy) {
     auto v = [&](int c, int r) {
         return static_cast<int>(s[std::clamp(c, 0, columns - 1) + std::clamp(r, 0, rows - 1) * columns]);
     };
-    auto m1 = [](double t) { t = std::fabs(t); return t * t * t - 2 * t * t + 1; };
-    auto m2 = [](double t) { t = std::fabs(t); return -t * t * t + 5 * t * t - 8 * t + 4; };
+    auto m1 = [](double t) {
+        t = std::fabs(t);
+        return t * t * t - 2 * t * t + 1;
+    };
+    auto m2 = [](double t) {
+        t = std::fabs(t);
+        return -t * t * t + 5 * t * t - 8 * t + 4;
+    };
     const int x0 = static_cast<int>(fx), y0 = static_cast<int>(fy);
     const double dx = fx - x0, dy = fy - y0;
     const double cw[4] = {m2(1 + dx), m1(dx), m1(1 - dx), m2(2 - dx)};
@@ -181,8 +177,7 @@ float referenceBicubic(const std::vector<short>& s, int columns, int rows, doubl
 
 }  // namespace
 
-TEST(DemBuffer, BicubicAgreesWithTheLiteralSumInAnyVisitingOrder)
-{
+TEST(DemBuffer, BicubicAgreesWithTheLiteralSumInAnyVisitingOrder) {
     // 40 x 30 rolling relief with a few holes, sampled along rows (as the terrain does), down
     // columns and at random; every answer must match the literal sum (to the metre where the
     // two roundings fall either side of a whole number) and not depend on the order.
@@ -190,8 +185,8 @@ TEST(DemBuffer, BicubicAgreesWithTheLiteralSumInAnyVisitingOrder)
     std::vector<short> grid;
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < columns; ++c)
-            grid.push_back((c * 7 + r * 3) % 41 == 0 ? M
-                                                      : static_cast<short>(800 + 300 * std::sin(c * 0.3) * std::cos(r * 0.2)));
+            grid.push_back(
+                (c * 7 + r * 3) % 41 == 0 ? M : static_cast<short>(800 + 300 * std::sin(c * 0.3) * std::cos(r * 0.2)));
     auto buffer = makeBuffer(grid, columns, rows);
 
     std::vector<std::pair<double, double>> points;

@@ -26,9 +26,8 @@ struct Image {
 };
 
 class ElevationImageTest : public testing::Test {
-protected:
-    void make(Image& image, const GTColorGradient* gradient = nullptr)
-    {
+  protected:
+    void make(Image& image, const GTColorGradient* gradient = nullptr) {
         cat().scanDir(dir.path().string());
         ASSERT_EQ(cat().numberOfDEMs(), 1);
         testing::internal::CaptureStderr();
@@ -43,8 +42,7 @@ protected:
 
 }  // namespace
 
-TEST_F(ElevationImageTest, SmallDemKeepsEverySampleAndShadesBySlope)
-{
+TEST_F(ElevationImageTest, SmallDemKeepsEverySampleAndShadesBySlope) {
     // 100 x 50 samples rising 16 m per column toward the east, except a void on row 3.
     writeDem(dir, "a", 6.0, 46.0, 0.01, 100, 50, -32768,
              [](int c, int r) -> short { return (r == 3 && c == 0) ? -32768 : static_cast<short>(1000 + 16 * c); });
@@ -65,8 +63,7 @@ TEST_F(ElevationImageTest, SmallDemKeepsEverySampleAndShadesBySlope)
     EXPECT_EQ(image.at(1, 3)[0], 127);
 }
 
-TEST_F(ElevationImageTest, GradientColoursAndSkippedSamplesAreAveraged)
-{
+TEST_F(ElevationImageTest, GradientColoursAndSkippedSamplesAreAveraged) {
     // 1200 columns give a skip of 7: pixel x averages columns 7x - 6 to 7x.
     writeDem(dir, "a", 6.0, 46.0, 1.0 / 1200, 1200, 20, -9999,
              [](int c, int) -> short { return c < 600 ? 100 : (c % 7 < 4 ? -9999 : 300); });
@@ -88,8 +85,7 @@ TEST_F(ElevationImageTest, GradientColoursAndSkippedSamplesAreAveraged)
     EXPECT_EQ(east[2], 255);
 }
 
-TEST_F(ElevationImageTest, FileErrorsAfterTheImageIsAllocated)
-{
+TEST_F(ElevationImageTest, FileErrorsAfterTheImageIsAllocated) {
     writeDem(dir, "a", 6.0, 46.0, 0.01, 10, 10, -9999, [](int, int) -> short { return 5; });
     cat().scanDir(dir.path().string());
     std::filesystem::remove(dir.file("a.dem"));
@@ -104,8 +100,7 @@ TEST_F(ElevationImageTest, FileErrorsAfterTheImageIsAllocated)
     EXPECT_NE(image.pixels, nullptr);
 }
 
-TEST_F(ElevationImageTest, ShortFileKeepsTheRowsItHas)
-{
+TEST_F(ElevationImageTest, ShortFileKeepsTheRowsItHas) {
     writeDem(dir, "a", 6.0, 46.0, 0.01, 10, 10, -9999, [](int, int) -> short { return 5; });
     std::filesystem::resize_file(dir.file("a.dem"), 2 * 10 * 4 + 7);
     Image image;
@@ -118,6 +113,6 @@ TEST_F(ElevationImageTest, ShortFileKeepsTheRowsItHas)
     std::filesystem::resize_file(dir.file("a.dem"), 4);
     Image tiny;
     make(tiny);
-    EXPECT_EQ(tiny.at(0, 0)[0], 127);   // the first sample was read
-    EXPECT_EQ(tiny.at(5, 0)[2], 255);   // never read: blue
+    EXPECT_EQ(tiny.at(0, 0)[0], 127);  // the first sample was read
+    EXPECT_EQ(tiny.at(5, 0)[2], 255);  // never read: blue
 }

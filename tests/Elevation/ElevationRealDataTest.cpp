@@ -23,35 +23,29 @@ namespace {
 Elevation& cat() { return Elevation::shared(); }
 
 // Writes the DEM pairs of both dialects made from the shared SRTM tiles into dir.
-bool makeDemPairs(const TempDir& dir)
-{
-    return testsupport::makeSampleDemPairs(dir.path());
-}
+bool makeDemPairs(const TempDir& dir) { return testsupport::makeSampleDemPairs(dir.path()); }
 
 struct GdalGrid {
     GDALDataset* dataset = nullptr;
     double transform[6] = {};
-    ~GdalGrid()
-    {
+    ~GdalGrid() {
         if (dataset) GDALClose(GDALDataset::ToHandle(dataset));
     }
     // GDAL's sample of the pixel holding (lat, lon), with its voids as -9999.
-    int sample(double lat, double lon) const
-    {
+    int sample(double lat, double lon) const {
         const int pixel = static_cast<int>(std::floor((lon - transform[0]) / transform[1]));
         const int line = static_cast<int>(std::floor((lat - transform[3]) / transform[5]));
         short value = 0;
-        EXPECT_EQ(dataset->GetRasterBand(1)->RasterIO(GF_Read, pixel, line, 1, 1, &value, 1, 1, GDT_Int16, 0, 0,
-                                                      nullptr),
-                  CE_None);
+        EXPECT_EQ(
+            dataset->GetRasterBand(1)->RasterIO(GF_Read, pixel, line, 1, 1, &value, 1, 1, GDT_Int16, 0, 0, nullptr),
+            CE_None);
         return value == -32768 ? -9999 : value;
     }
 };
 
 class RealDemTest : public testing::Test {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         SKIP_IF_MISSING(sharedData("dem/N42E001.hgt.zip"));
         if (!makeDemPairs(dems)) GTEST_SKIP() << "python3 could not write the DEM pairs";
         GDALAllRegister();
@@ -63,8 +57,7 @@ protected:
 
 }  // namespace
 
-TEST_F(RealDemTest, CataloguesBothDialectsOfEveryTile)
-{
+TEST_F(RealDemTest, CataloguesBothDialectsOfEveryTile) {
     cat().scanDir(dems.path().string());
     ASSERT_EQ(cat().numberOfDEMs(), 6);  // three tiles, two dialects each
     const Elevation::DemHeader* pyrenees = cat().getHeader(2);
@@ -75,8 +68,7 @@ TEST_F(RealDemTest, CataloguesBothDialectsOfEveryTile)
     EXPECT_TRUE(ui.errors.empty());
 }
 
-TEST_F(RealDemTest, SamplingAgreesWithGdalReadingTheSameGrid)
-{
+TEST_F(RealDemTest, SamplingAgreesWithGdalReadingTheSameGrid) {
     cat().scanDir(dems.path().string());
     // Around the flight of igc/0246.igc (Organya).
     const GTRectangle area(1.2, 42.6, 0.5, 0.5);
@@ -95,8 +87,10 @@ TEST_F(RealDemTest, SamplingAgreesWithGdalReadingTheSameGrid)
     int compared = 0;
     for (int i = 0; i < 300; ++i) {
         // A sample position inside the area, then a point a fraction of a cell south-east of it.
-        const double sampleLon = 1.0 + std::round((area.x + unit(random) * (area.width - 2 * step) - 1.0) / step) * step;
-        const double sampleLat = 43.0 - std::round((43.0 - area.y + unit(random) * (area.height - 2 * step)) / step) * step;
+        const double sampleLon =
+            1.0 + std::round((area.x + unit(random) * (area.width - 2 * step) - 1.0) / step) * step;
+        const double sampleLat =
+            43.0 - std::round((43.0 - area.y + unit(random) * (area.height - 2 * step)) / step) * step;
         const double lon = sampleLon + nearCorner(random) * step;
         const double lat = sampleLat - nearCorner(random) * step;
         const double dx = (lon - sampleLon) / step;
@@ -110,12 +104,13 @@ TEST_F(RealDemTest, SamplingAgreesWithGdalReadingTheSameGrid)
         cat().setInterpolation(Elevation::None);
         EXPECT_FLOAT_EQ(cat().getElevation(lat, lon), v00) << lat << " " << lon;
         cat().setInterpolation(Elevation::Bilinear);
-        const double bilinear =
-            (1 - dx) * (1 - dy) * v00 + dx * (1 - dy) * v10 + (1 - dx) * dy * v01 + dx * dy * v11;
+        const double bilinear = (1 - dx) * (1 - dy) * v00 + dx * (1 - dy) * v10 + (1 - dx) * dy * v01 + dx * dy * v11;
         // The header's 12-decimal spacing moves positions by ~1e-6 cell: allow for it on steep
         // (or void-filled) cells.
         const double spread = std::abs(v00) + std::abs(v10) + std::abs(v01) + std::abs(v11);
-        EXPECT_NEAR(cat().getElevation(lat, lon), bilinear, 1e-3 + 1e-6 * spread) << lat << " " << lon << " dx " << dx << " dy " << dy << " v " << v00 << " " << v10 << " " << v01 << " " << v11;
+        EXPECT_NEAR(cat().getElevation(lat, lon), bilinear, 1e-3 + 1e-6 * spread)
+            << lat << " " << lon << " dx " << dx << " dy " << dy << " v " << v00 << " " << v10 << " " << v01 << " "
+            << v11;
         cat().setInterpolation(Elevation::Bicubic);
         const float cubic = cat().getElevation(lat, lon);
         if (v00 != -9999 && v10 != -9999 && v01 != -9999 && v11 != -9999) {
@@ -130,8 +125,7 @@ TEST_F(RealDemTest, SamplingAgreesWithGdalReadingTheSameGrid)
     EXPECT_EQ(compared, 300);
 }
 
-TEST_F(RealDemTest, ElevationImageOfATile)
-{
+TEST_F(RealDemTest, ElevationImageOfATile) {
     cat().scanDir(dems.path().string());
     int width = 0;
     int height = 0;
@@ -154,8 +148,7 @@ TEST_F(RealDemTest, ElevationImageOfATile)
     std::free(pixels);
 }
 
-TEST(MalformedDems, EachCaseIsCataloguedOrRefusedWithoutHarm)
-{
+TEST(MalformedDems, EachCaseIsCataloguedOrRefusedWithoutHarm) {
     SKIP_IF_MISSING(sharedData("malformed/dem/valid-10x10/t.hdr"));
     CatalogueReset reset;
     RecordingUIProvider ui;
@@ -166,15 +159,24 @@ TEST(MalformedDems, EachCaseIsCataloguedOrRefusedWithoutHarm)
         bool loads;
     };
     const Case cases[] = {
-        {"valid-10x10", 1, true},         {"ncols-zero", 0, false},
-        {"ncols-negative", 0, false},     {"ncols-2pow31", 0, false},
-        {"size-product-overflow", 1, false}, {"grid-short", 1, false},
-        {"grid-empty", 1, false},         {"grid-odd-length", 1, false},
-        {"xdim-zero", 0, false},          {"xdim-negative", 0, false},
-        {"xdim-nan", 0, false},           {"missing-nrows", 0, false},
-        {"nodata-out-of-int16", 1, true}, {"hdr-crlf", 1, true},
-        {"hdr-1MB-value", 1, true},       {"hdr-binary", 0, false},
-        {"case-mismatch", 0, false},      {"dialect2-inverted", 0, false},
+        {"valid-10x10", 1, true},
+        {"ncols-zero", 0, false},
+        {"ncols-negative", 0, false},
+        {"ncols-2pow31", 0, false},
+        {"size-product-overflow", 1, false},
+        {"grid-short", 1, false},
+        {"grid-empty", 1, false},
+        {"grid-odd-length", 1, false},
+        {"xdim-zero", 0, false},
+        {"xdim-negative", 0, false},
+        {"xdim-nan", 0, false},
+        {"missing-nrows", 0, false},
+        {"nodata-out-of-int16", 1, true},
+        {"hdr-crlf", 1, true},
+        {"hdr-1MB-value", 1, true},
+        {"hdr-binary", 0, false},
+        {"case-mismatch", 0, false},
+        {"dialect2-inverted", 0, false},
         {"dialect2-huge-cols", 0, false},
     };
     for (const Case& c : cases) {

@@ -1,5 +1,5 @@
-#include "Elevation/DemBuffer.h"
 #include "Elevation/Elevation.h"
+#include "Elevation/DemBuffer.h"
 #include "Elevation/ElevationTestSupport.h"
 #include "Toolkit/Exceptions.h"
 #include "support/TestSupport.h"
@@ -23,7 +23,7 @@ short varied(int c, int r) { return static_cast<short>(1000 + 10 * c + r); }
 std::string baseName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
 class ElevationTest : public testing::Test {
-protected:
+  protected:
     CatalogueReset reset;
     RecordingUIProvider ui;
     TempDir dir;
@@ -31,8 +31,7 @@ protected:
 
 }  // namespace
 
-TEST_F(ElevationTest, ReadsBothDialectsWithTheirGrids)
-{
+TEST_F(ElevationTest, ReadsBothDialectsWithTheirGrids) {
     writeDem(dir, "alps", 6.0, 46.0, 0.125, 16, 8, -9999, flat500);
     writeDialect2Dem(dir, "jura", 5.0, 47.0, 7.0, 46.0, 0.25, 8, 4, flat500);
     ChangeRecorder changes(cat());
@@ -58,8 +57,7 @@ TEST_F(ElevationTest, ReadsBothDialectsWithTheirGrids)
     EXPECT_EQ(changes.changes, std::vector<std::string>{""});
 }
 
-TEST_F(ElevationTest, DataFileExtensionIgnoresCaseButBaseNameDoesNot)
-{
+TEST_F(ElevationTest, DataFileExtensionIgnoresCaseButBaseNameDoesNot) {
     writeDem(dir, "a", 6.0, 46.0, 0.125, 4, 4, -9999, flat500, ".DEM");
     writeDem(dir, "bb", 6.0, 46.0, 0.125, 4, 4, -9999, flat500);
     std::filesystem::rename(dir.file("bb.dem"), dir.file("BB.dem"));
@@ -68,8 +66,7 @@ TEST_F(ElevationTest, DataFileExtensionIgnoresCaseButBaseNameDoesNot)
     EXPECT_EQ(baseName(cat().getHeader(0)->filename), "a.DEM");
 }
 
-TEST_F(ElevationTest, LastHeaderLineWithoutNewlineIsRead)
-{
+TEST_F(ElevationTest, LastHeaderLineWithoutNewlineIsRead) {
     writeDem(dir, "a", 6.0, 46.0, 0.125, 4, 2, -9999, flat500);
     testsupport::writeFile(dir.file("a.hdr"),
                            "BYTEORDER M\nNODATA -9999\nULXMAP 6\nULYMAP 46\nXDIM 0.125\nYDIM 0.125\nNCOLS 4\nNROWS 2");
@@ -78,8 +75,7 @@ TEST_F(ElevationTest, LastHeaderLineWithoutNewlineIsRead)
     EXPECT_EQ(cat().getHeader(0)->rows, 2);
 }
 
-TEST_F(ElevationTest, HeaderWithoutNrowsIsReportedAndSkipped)
-{
+TEST_F(ElevationTest, HeaderWithoutNrowsIsReportedAndSkipped) {
     writeDem(dir, "a1", 6.0, 46.0, 0.125, 4, 4, -9999, flat500);
     testsupport::writeFile(dir.file("a1.hdr"),
                            "BYTEORDER M\nNODATA -9999\nULXMAP 6\nULYMAP 46\nXDIM 0.125\nYDIM 0.125\nNCOLS 4\n");
@@ -92,8 +88,7 @@ TEST_F(ElevationTest, HeaderWithoutNrowsIsReportedAndSkipped)
     EXPECT_EQ(baseName(cat().getHeader(0)->filename), "b2.dem");
 }
 
-TEST_F(ElevationTest, InvalidDialect2CoordinatesShowTheErrorPanelOnce)
-{
+TEST_F(ElevationTest, InvalidDialect2CoordinatesShowTheErrorPanelOnce) {
     writeDialect2Dem(dir, "inv", 6.0, 45.0, 5.0, 46.0, 0.25, 4, 4, flat500);
     writeDialect2Dem(dir, "line", 6.0, 45.0, 7.0, 45.0, 0.25, 4, 4, flat500);
     cat().scanDir(dir.path().string());
@@ -108,8 +103,7 @@ TEST_F(ElevationTest, InvalidDialect2CoordinatesShowTheErrorPanelOnce)
     EXPECT_EQ(baseName(cat().getHeader(0)->filename), "line.bin");
 }
 
-TEST_F(ElevationTest, HeaderWithoutDataFileIsDroppedSilently)
-{
+TEST_F(ElevationTest, HeaderWithoutDataFileIsDroppedSilently) {
     writeDem(dir, "lone", 6.0, 46.0, 0.125, 4, 4, -9999, flat500);
     std::filesystem::remove(dir.file("lone.dem"));
     testing::internal::CaptureStderr();
@@ -118,8 +112,7 @@ TEST_F(ElevationTest, HeaderWithoutDataFileIsDroppedSilently)
     EXPECT_EQ(cat().numberOfDEMs(), 0);
 }
 
-TEST_F(ElevationTest, UnreadableFolderThrowsEmptyOneDoesNot)
-{
+TEST_F(ElevationTest, UnreadableFolderThrowsEmptyOneDoesNot) {
     const std::string missing = dir.file("nothere");
     try {
         cat().scanDir(missing);
@@ -133,8 +126,7 @@ TEST_F(ElevationTest, UnreadableFolderThrowsEmptyOneDoesNot)
     EXPECT_EQ(cat().numberOfDEMs(), 0);
 }
 
-TEST_F(ElevationTest, LoadAreaCutsTheCoveringBlockAndSamplesIt)
-{
+TEST_F(ElevationTest, LoadAreaCutsTheCoveringBlockAndSamplesIt) {
     // 40 x 20 samples of 1/8 degree from 6E 46N.
     writeDem(dir, "a", 6.0, 46.0, 0.125, 40, 20, -9999, varied);
     cat().scanDir(dir.path().string());
@@ -167,8 +159,7 @@ TEST_F(ElevationTest, LoadAreaCutsTheCoveringBlockAndSamplesIt)
     EXPECT_FLOAT_EQ(cat().getElevation(44.0, 6.5), Elevation::NODATA);
 }
 
-TEST_F(ElevationTest, AreaEndingInTheLastGridStepIsClampedToTheLastSample)
-{
+TEST_F(ElevationTest, AreaEndingInTheLastGridStepIsClampedToTheLastSample) {
     writeDem(dir, "a", 6.0, 46.0, 0.125, 8, 8, -9999, varied);  // samples up to 6.875E, 45.125N
     cat().scanDir(dir.path().string());
     ASSERT_TRUE(cat().loadArea(GTRectangle(6.5, 45.5, 0.45, 0.45)));  // reaches 6.95E, 45.05N
@@ -178,8 +169,7 @@ TEST_F(ElevationTest, AreaEndingInTheLastGridStepIsClampedToTheLastSample)
     EXPECT_EQ(block.sampleAt(3, 3), varied(7, 7));
 }
 
-TEST_F(ElevationTest, FirstCoveringDemByNameIsUsedAndStraddlingAreasAreRefused)
-{
+TEST_F(ElevationTest, FirstCoveringDemByNameIsUsedAndStraddlingAreasAreRefused) {
     writeDem(dir, "b", 6.0, 46.0, 0.125, 8, 8, -9999, [](int, int) -> short { return 2; });
     writeDem(dir, "a", 6.0, 46.0, 0.125, 8, 8, -9999, [](int, int) -> short { return 1; });
     writeDem(dir, "c", 7.0, 46.0, 0.125, 8, 8, -9999, [](int, int) -> short { return 3; });
@@ -198,8 +188,7 @@ TEST_F(ElevationTest, FirstCoveringDemByNameIsUsedAndStraddlingAreasAreRefused)
     EXPECT_FLOAT_EQ(cat().getElevation(45.7, 7.4), 4.0f);
 }
 
-TEST_F(ElevationTest, FileNodataBecomesMinus9999)
-{
+TEST_F(ElevationTest, FileNodataBecomesMinus9999) {
     auto withHoles = [](int c, int r) -> short { return (c + r) % 3 == 0 ? -32768 : 700; };
     writeDem(dir, "a", 6.0, 46.0, 0.125, 8, 8, -32768, withHoles);
     cat().scanDir(dir.path().string());
@@ -210,8 +199,7 @@ TEST_F(ElevationTest, FileNodataBecomesMinus9999)
     EXPECT_EQ(block.sampleAt(2, 1), -9999);
 }
 
-TEST_F(ElevationTest, LoadAreaFileErrors)
-{
+TEST_F(ElevationTest, LoadAreaFileErrors) {
     writeDem(dir, "gone", 6.0, 46.0, 0.125, 8, 8, -9999, flat500);
     writeDem(dir, "short", 8.0, 46.0, 0.125, 8, 8, -9999, flat500);
     cat().scanDir(dir.path().string());
@@ -235,8 +223,7 @@ TEST_F(ElevationTest, LoadAreaFileErrors)
     EXPECT_EQ(cat().getBuffers().size(), 1u);
 }
 
-TEST_F(ElevationTest, SetInterpolationNotifiesOnlyRealChanges)
-{
+TEST_F(ElevationTest, SetInterpolationNotifiesOnlyRealChanges) {
     ChangeRecorder changes(cat());
     cat().setInterpolation(7);
     cat().setInterpolation(-1);
@@ -248,8 +235,7 @@ TEST_F(ElevationTest, SetInterpolationNotifiesOnlyRealChanges)
     EXPECT_EQ(cat().getInterpolation(), Elevation::Bilinear2);
 }
 
-TEST_F(ElevationTest, BrokenHeaderValuesAreSkippedWithADiagnostic)
-{
+TEST_F(ElevationTest, BrokenHeaderValuesAreSkippedWithADiagnostic) {
     struct Case {
         const char* key;
         const char* value;

@@ -18,18 +18,16 @@ void writeDem(const testsupport::TempDir& dir, const std::string& name, double w
               const std::string& dataExtension = ".dem");
 
 // Writes name.hdr of the second dialect and name.bin.
-void writeDialect2Dem(const testsupport::TempDir& dir, const std::string& name, double west, double north,
-                      double east, double south, double grid, int columns, int rows,
-                      const std::function<short(int, int)>& heights);
+void writeDialect2Dem(const testsupport::TempDir& dir, const std::string& name, double west, double north, double east,
+                      double south, double grid, int columns, int rows, const std::function<short(int, int)>& heights);
 
 // Bytes read by this process so far (the kernel's count of read system calls' bytes).
 long long bytesReadSoFar();
 
 class RecordingUIProvider : public ConsoleUIProvider {
-public:
+  public:
     RecordingUIProvider() { setShared(); }
-    void displayError(const std::string& message, const std::string& details) const override
-    {
+    void displayError(const std::string& message, const std::string& details) const override {
         errors.push_back({message, details});
     }
     mutable std::vector<std::pair<std::string, std::string>> errors;
@@ -37,13 +35,13 @@ public:
 
 // Observer that keeps the change names it hears.
 class ChangeRecorder : public GTObserver {
-public:
+  public:
     explicit ChangeRecorder(GTObservable& o) : observed(o) { observed.addObserver(this); }
     ~ChangeRecorder() override { observed.removeObserver(this); }
     void update(GTObservable*, const char* change) override { changes.emplace_back(change); }
     std::vector<std::string> changes;
 
-private:
+  private:
     GTObservable& observed;
 };
 

@@ -13,8 +13,7 @@ struct OptionCase {
 
 class SupportDirOption : public testing::TestWithParam<OptionCase> {};
 
-TEST_P(SupportDirOption, IsTakenOutOfTheArguments)
-{
+TEST_P(SupportDirOption, IsTakenOutOfTheArguments) {
     std::vector<std::string> storage = {"prog"};
     storage.insert(storage.end(), GetParam().args.begin(), GetParam().args.end());
     std::vector<char*> argv;
@@ -28,16 +27,13 @@ TEST_P(SupportDirOption, IsTakenOutOfTheArguments)
     EXPECT_EQ(argv[argc], nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lines, SupportDirOption,
-    testing::Values(OptionCase{{}, "", {}},
-                    OptionCase{{"a", "b"}, "", {"a", "b"}},
-                    OptionCase{{"--support-dir", "/tmp/s"}, "/tmp/s", {}},
-                    OptionCase{{"x", "--support-dir=rel/dir", "y"}, "rel/dir", {"x", "y"}},
-                    OptionCase{{"--support-dir", "one", "--support-dir", "two"}, "two", {}}));
+INSTANTIATE_TEST_SUITE_P(Lines, SupportDirOption,
+                         testing::Values(OptionCase{{}, "", {}}, OptionCase{{"a", "b"}, "", {"a", "b"}},
+                                         OptionCase{{"--support-dir", "/tmp/s"}, "/tmp/s", {}},
+                                         OptionCase{{"x", "--support-dir=rel/dir", "y"}, "rel/dir", {"x", "y"}},
+                                         OptionCase{{"--support-dir", "one", "--support-dir", "two"}, "two", {}}));
 
-TEST(SupportDirOption, MissingFolderIsAnError)
-{
+TEST(SupportDirOption, MissingFolderIsAnError) {
     for (std::string last : {"--support-dir", "--support-dir="}) {
         std::string prog = "prog";
         char* argv[] = {prog.data(), last.data(), nullptr};

@@ -10,15 +10,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-unsigned modeOf(const fs::path& path)
-{
+unsigned modeOf(const fs::path& path) {
     struct stat st;
     EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
     return st.st_mode & 07777;
 }
 
-TEST(FileUtils, CreatesMissingFolderAndFileOwnerOnly)
-{
+TEST(FileUtils, CreatesMissingFolderAndFileOwnerOnly) {
     testsupport::TempDir dir;
     checkOrCreateDirectory(dir.file("folder"));
     checkOrCreateDirectory(dir.file("slashed/"));
@@ -29,8 +27,7 @@ TEST(FileUtils, CreatesMissingFolderAndFileOwnerOnly)
     EXPECT_EQ(fs::file_size(dir.path() / "file"), 0u);
 }
 
-TEST(FileUtils, AnythingExistingIsLeftAlone)
-{
+TEST(FileUtils, AnythingExistingIsLeftAlone) {
     testsupport::TempDir dir;
     testsupport::writeFile(dir.path() / "file", "keep");
     fs::create_directory(dir.path() / "folder");
@@ -47,8 +44,7 @@ TEST(FileUtils, AnythingExistingIsLeftAlone)
     EXPECT_FALSE(fs::exists(dir.path() / "nowhere"));
 }
 
-TEST(FileUtils, FailuresNameThePathAndTheSystemError)
-{
+TEST(FileUtils, FailuresNameThePathAndTheSystemError) {
     testsupport::TempDir dir;
     const std::string inMissing = dir.file("missing/x");
     EXPECT_EQ(testsupport::thrownMessage<IOException>([&] { checkOrCreateDirectory(inMissing); }),

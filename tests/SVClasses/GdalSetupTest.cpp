@@ -16,21 +16,18 @@ using testsupport::TempDir;
 
 namespace {
 
-std::set<std::string> mapNames(const MapManager& maps)
-{
+std::set<std::string> mapNames(const MapManager& maps) {
     std::set<std::string> names;
     for (int i = 0; i < maps.getCount(); ++i) names.insert(maps.getMap(i)->getFileName());
     return names;
 }
 
-void copyFolder(const fs::path& from, const fs::path& to)
-{
+void copyFolder(const fs::path& from, const fs::path& to) {
     for (const auto& entry : fs::directory_iterator(from)) fs::copy_file(entry.path(), to / entry.path().filename());
 }
 
 // Every metadata item of every map, to look for text of files nobody gave us.
-std::string allMetadata(const MapManager& maps)
-{
+std::string allMetadata(const MapManager& maps) {
     std::string text;
     for (int i = 0; i < maps.getCount(); ++i) {
         char** items = maps.getMap(i)->getDataset()->GetMetadata();
@@ -43,8 +40,7 @@ constexpr const char* CANARY = "/tmp/skyvell-canary-vrt-python";
 
 }  // namespace
 
-TEST(GdalSetup, NetworkDriversAndVirtualFileSystemsAreOff)
-{
+TEST(GdalSetup, NetworkDriversAndVirtualFileSystemsAreOff) {
     GdalSetup::registerDrivers();
     for (const char* name : {"WMS", "WMTS", "HTTP", "WCS", "EEDAI", "DAAS", "OGCAPI", "PLMOSAIC", "STACTA"})
         EXPECT_EQ(GetGDALDriverManager()->GetDriverByName(name), nullptr) << name;
@@ -60,8 +56,7 @@ TEST(GdalSetup, NetworkDriversAndVirtualFileSystemsAreOff)
     EXPECT_STREQ(CPLGetConfigOption("GDAL_VRT_ENABLE_PYTHON", ""), "NO");
 }
 
-TEST(GdalSetup, SideFileChecks)
-{
+TEST(GdalSetup, SideFileChecks) {
     GdalSetup::registerDrivers();
     TempDir dir;
     GDALDriver* png = GetGDALDriverManager()->GetDriverByName("PNG");
@@ -75,21 +70,24 @@ TEST(GdalSetup, SideFileChecks)
         bool accepted;
     };
     const Case cases[] = {
-        {"sibling image", "<VRTDataset rasterXSize=\"4\" rasterYSize=\"4\">" + band +
-                              "<SourceFilename relativeToVRT=\"1\">img.png</SourceFilename></SimpleSource>"
-                              "</VRTRasterBand></VRTDataset>",
+        {"sibling image",
+         "<VRTDataset rasterXSize=\"4\" rasterYSize=\"4\">" + band +
+             "<SourceFilename relativeToVRT=\"1\">img.png</SourceFilename></SimpleSource>"
+             "</VRTRasterBand></VRTDataset>",
          true},
-        {"sibling by absolute path", "<VRTDataset rasterXSize=\"4\" rasterYSize=\"4\">" + band +
-                                         "<SourceFilename relativeToVRT=\"0\">" + dir.file("img.png") +
-                                         "</SourceFilename></SimpleSource></VRTRasterBand></VRTDataset>",
+        {"sibling by absolute path",
+         "<VRTDataset rasterXSize=\"4\" rasterYSize=\"4\">" + band + "<SourceFilename relativeToVRT=\"0\">" +
+             dir.file("img.png") + "</SourceFilename></SimpleSource></VRTRasterBand></VRTDataset>",
          true},
-        {"element names in other case", "<VRTDataset rasterXSize=\"4\" rasterYSize=\"4\">" + band +
-                                            "<sourcefilename relativeToVRT=\"0\">/etc/passwd</sourcefilename>"
-                                            "</SimpleSource></VRTRasterBand></VRTDataset>",
+        {"element names in other case",
+         "<VRTDataset rasterXSize=\"4\" rasterYSize=\"4\">" + band +
+             "<sourcefilename relativeToVRT=\"0\">/etc/passwd</sourcefilename>"
+             "</SimpleSource></VRTRasterBand></VRTDataset>",
          false},
-        {"sub-folder", "<VRTDataset rasterXSize=\"4\" rasterYSize=\"4\">" + band +
-                           "<SourceFilename relativeToVRT=\"1\">sub/img.png</SourceFilename></SimpleSource>"
-                           "</VRTRasterBand></VRTDataset>",
+        {"sub-folder",
+         "<VRTDataset rasterXSize=\"4\" rasterYSize=\"4\">" + band +
+             "<SourceFilename relativeToVRT=\"1\">sub/img.png</SourceFilename></SimpleSource>"
+             "</VRTRasterBand></VRTDataset>",
          false},
         {"warped dataset", "<VRTDataset subClass=\"VRTWarpedDataset\" rasterXSize=\"4\" rasterYSize=\"4\"/>", false},
         {"not VRT", "<Something/>", false},
@@ -102,8 +100,7 @@ TEST(GdalSetup, SideFileChecks)
     }
 }
 
-TEST(GdalSetup, HostileSideFilesInTheMapsFolderAreRefused)
-{
+TEST(GdalSetup, HostileSideFilesInTheMapsFolderAreRefused) {
     SKIP_IF_MISSING(sharedData("malformed/vrt/valid.png.vrt"));
     GdalSetup::registerDrivers();
     fs::remove(CANARY);
@@ -116,17 +113,16 @@ TEST(GdalSetup, HostileSideFilesInTheMapsFolderAreRefused)
     const std::set<std::string> names = mapNames(maps);
     EXPECT_TRUE(names.count("valid.png.vrt")) << err;
     EXPECT_TRUE(names.count("img.png.vrt"));
-    for (const char* refused : {"vrt-raw-etc-passwd.vrt", "vrt-source-traversal.vrt", "vrt-source-absolute.vrt",
-                                "vrt-vsicurl.vrt", "vrt-huge-size.vrt", "vrt-negative-size.vrt",
-                                "vrt-self-reference.vrt", "vrt-python-pixelfunc.vrt", "vrt-xxe.vrt",
-                                "vrt-srs-url.vrt", "vrt-empty.vrt", "vrt-truncated.vrt"})
+    for (const char* refused :
+         {"vrt-raw-etc-passwd.vrt", "vrt-source-traversal.vrt", "vrt-source-absolute.vrt", "vrt-vsicurl.vrt",
+          "vrt-huge-size.vrt", "vrt-negative-size.vrt", "vrt-self-reference.vrt", "vrt-python-pixelfunc.vrt",
+          "vrt-xxe.vrt", "vrt-srs-url.vrt", "vrt-empty.vrt", "vrt-truncated.vrt"})
         EXPECT_FALSE(names.count(refused)) << refused;
     EXPECT_FALSE(fs::exists(CANARY));
     EXPECT_EQ(allMetadata(maps).find("root:"), std::string::npos);
 }
 
-TEST(GdalSetup, DisguisedAndAbsurdImagesAreRefused)
-{
+TEST(GdalSetup, DisguisedAndAbsurdImagesAreRefused) {
     SKIP_IF_MISSING(sharedData("malformed/map-images/img-vrt-disguised.png"));
     GdalSetup::registerDrivers();
     TempDir dir;
@@ -137,9 +133,9 @@ TEST(GdalSetup, DisguisedAndAbsurdImagesAreRefused)
     const std::set<std::string> names = mapNames(maps);
     EXPECT_TRUE(names.count("img-valid-8x8.png.vrt"));
     EXPECT_TRUE(names.count("img-valid-8x8.jpeg.vrt"));
-    for (const char* refused : {"img-vrt-disguised.png.vrt", "img-huge-dims.png.vrt", "img-huge-dims.jpeg.vrt",
-                                "img-huge-dims.gif.vrt", "img-huge-dims.tif.vrt", "img-zero-dims.png.vrt",
-                                "img-empty.png.vrt", "img-html-as-jpeg.jpeg.vrt"}) {
+    for (const char* refused :
+         {"img-vrt-disguised.png.vrt", "img-huge-dims.png.vrt", "img-huge-dims.jpeg.vrt", "img-huge-dims.gif.vrt",
+          "img-huge-dims.tif.vrt", "img-zero-dims.png.vrt", "img-empty.png.vrt", "img-html-as-jpeg.jpeg.vrt"}) {
         EXPECT_FALSE(names.count(refused)) << refused;
         EXPECT_FALSE(fs::exists(dir.path() / refused)) << refused;
     }

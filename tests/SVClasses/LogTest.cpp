@@ -2,8 +2,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(Log, DebugLinesOnlyWhenEnabledWarningsAlways)
-{
+TEST(Log, DebugLinesOnlyWhenEnabledWarningsAlways) {
     setDebugEnabled(false);
     testing::internal::CaptureStderr();
     debug("hidden");
@@ -13,9 +12,8 @@ TEST(Log, DebugLinesOnlyWhenEnabledWarningsAlways)
     debug("visible");
     debug("File.cpp", 3, "placed");
     setDebugEnabled(false);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Skyvell warning: shown\n"
-              "Skyvell warning (File.cpp:12) : with place\n"
-              "Skyvell debug : visible\n"
-              "Skyvell debug (File.cpp:3) : placed\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Skyvell warning: shown\n"
+                                                      "Skyvell warning (File.cpp:12) : with place\n"
+                                                      "Skyvell debug : visible\n"
+                                                      "Skyvell debug (File.cpp:3) : placed\n");
 }

@@ -1,6 +1,6 @@
+#include "SVClasses/MapManager.h"
 #include "SVClasses/GDALUtils.h"
 #include "SVClasses/GdalSetup.h"
-#include "SVClasses/MapManager.h"
 #include "Toolkit/Exceptions.h"
 #include "support/TestSupport.h"
 
@@ -17,8 +17,7 @@ using testsupport::TempDir;
 namespace {
 
 // A small georeferenced GeoTIFF (width x height, bands bands) at path.
-void writeGeoTiff(const std::string& path, int width = 8, int height = 4, int bands = 1)
-{
+void writeGeoTiff(const std::string& path, int width = 8, int height = 4, int bands = 1) {
     GdalSetup::registerDrivers();
     GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("GTiff");
     GDALDatasetPtr ds(driver->Create(path.c_str(), width, height, bands, GDT_Byte, nullptr));
@@ -27,23 +26,21 @@ void writeGeoTiff(const std::string& path, int width = 8, int height = 4, int ba
     ds->SetProjection(SRS_WKT_WGS84_LAT_LONG);
 }
 
-std::vector<std::string> fileNames(const MapManager& maps)
-{
+std::vector<std::string> fileNames(const MapManager& maps) {
     std::vector<std::string> names;
     for (int i = 0; i < maps.getCount(); ++i) names.push_back(maps.getMap(i)->getFileName());
     return names;
 }
 
 class MapManagerTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override { GdalSetup::registerDrivers(); }
     TempDir dir;
 };
 
 }  // namespace
 
-TEST_F(MapManagerTest, WritesASideFileOnFirstSightAndOpensItAfterwards)
-{
+TEST_F(MapManagerTest, WritesASideFileOnFirstSightAndOpensItAfterwards) {
     writeGeoTiff(dir.file("a.tif"));
     {
         MapManager maps(dir.path().string());
@@ -63,8 +60,7 @@ TEST_F(MapManagerTest, WritesASideFileOnFirstSightAndOpensItAfterwards)
     EXPECT_EQ(files, 2u);
 }
 
-TEST_F(MapManagerTest, SkipsCompanionAndHiddenFilesAndSearchesSubFolders)
-{
+TEST_F(MapManagerTest, SkipsCompanionAndHiddenFilesAndSearchesSubFolders) {
     testsupport::writeFile(dir.file("x.ovr"), "overview");
     testsupport::writeFile(dir.file("y.wld"), "1\n0\n0\n-1\n0\n0\n");
     fs::create_directories(dir.path() / "Sub" / "Deeper");
@@ -79,8 +75,7 @@ TEST_F(MapManagerTest, SkipsCompanionAndHiddenFilesAndSearchesSubFolders)
     EXPECT_TRUE(fs::exists(dir.file("Sub/c.tif.vrt")));
 }
 
-TEST_F(MapManagerTest, OrdersByNameIgnoringCaseAndAnswersLookups)
-{
+TEST_F(MapManagerTest, OrdersByNameIgnoringCaseAndAnswersLookups) {
     writeGeoTiff(dir.file("b.tif"));
     writeGeoTiff(dir.file("A.tif"));
     writeGeoTiff(dir.file("ab.tif"));
@@ -92,8 +87,7 @@ TEST_F(MapManagerTest, OrdersByNameIgnoringCaseAndAnswersLookups)
     EXPECT_EQ(maps.getMap("AB.tif.vrt"), nullptr);
 }
 
-TEST_F(MapManagerTest, UnreadableImagesAreReportedAndLeaveNoSideFile)
-{
+TEST_F(MapManagerTest, UnreadableImagesAreReportedAndLeaveNoSideFile) {
     testsupport::writeFile(dir.file("notes.txt"), "not an image");
     testing::internal::CaptureStderr();
     MapManager maps(dir.path().string());
@@ -104,8 +98,7 @@ TEST_F(MapManagerTest, UnreadableImagesAreReportedAndLeaveNoSideFile)
     EXPECT_FALSE(fs::exists(dir.file("notes.txt.vrt.tmp")));
 }
 
-TEST_F(MapManagerTest, AddMapForFileAndItsErrors)
-{
+TEST_F(MapManagerTest, AddMapForFileAndItsErrors) {
     MapManager maps(dir.path().string());
     writeGeoTiff(dir.file("late.tif"));
     ASSERT_TRUE(maps.createVRTForFile(dir.file("late.tif")));
@@ -144,8 +137,7 @@ TEST_F(MapManagerTest, AddMapForFileAndItsErrors)
     maps.removeObserver(&recorder);
 }
 
-TEST_F(MapManagerTest, RelativePaths)
-{
+TEST_F(MapManagerTest, RelativePaths) {
     fs::create_directories(dir.path() / "Alps");
     MapManager maps(dir.path().string());
     EXPECT_EQ(maps.relativePath(dir.file("Alps/summit.tif.vrt")), "Alps/summit.tif.vrt");
@@ -154,18 +146,17 @@ TEST_F(MapManagerTest, RelativePaths)
     EXPECT_EQ(maps.relativePath(dir.path().parent_path().string() + "/other.vrt"), "");
 }
 
-TEST_F(MapManagerTest, RealMapsLoadAndConvertCoordinates)
-{
+TEST_F(MapManagerTest, RealMapsLoadAndConvertCoordinates) {
     SKIP_IF_MISSING(sharedData("maps/land_shallow_topo_2048.tif"));
     for (const auto& entry : fs::directory_iterator(sharedData("maps")))
         fs::copy_file(entry.path(), dir.path() / entry.path().filename());
     testing::internal::CaptureStderr();
     MapManager maps(dir.path().string());
     testing::internal::GetCapturedStderr();
-    EXPECT_EQ(fileNames(maps), (std::vector<std::string>{"a39se10.jpg.vrt", "CM13ct.png.vrt", "grid.gif.vrt",
-                                                         "land_shallow_topo_2048.tif.vrt", "RGB.byte.tif.vrt",
-                                                         "shade.tif.vrt", "test_color_table.tif.vrt",
-                                                         "toronto.tif.vrt", "world.byte.tif.vrt"}));
+    EXPECT_EQ(fileNames(maps),
+              (std::vector<std::string>{"a39se10.jpg.vrt", "CM13ct.png.vrt", "grid.gif.vrt",
+                                        "land_shallow_topo_2048.tif.vrt", "RGB.byte.tif.vrt", "shade.tif.vrt",
+                                        "test_color_table.tif.vrt", "toronto.tif.vrt", "world.byte.tif.vrt"}));
     // World files are no images: none got a side file.
     EXPECT_FALSE(fs::exists(dir.file("CM13ct.pgw.vrt")));
 
@@ -199,8 +190,7 @@ TEST_F(MapManagerTest, RealMapsLoadAndConvertCoordinates)
     EXPECT_NEAR(y, 200.25, 1e-6);
 }
 
-TEST_F(MapManagerTest, DatasetWithoutGeotransformCannotBeConverted)
-{
+TEST_F(MapManagerTest, DatasetWithoutGeotransformCannotBeConverted) {
     GDALDriver* mem = GetGDALDriverManager()->GetDriverByName("MEM");
     GDALDatasetPtr ds(mem->Create("", 4, 4, 1, GDT_Byte, nullptr));
     double x = 1, y = 1;

@@ -7,7 +7,7 @@
 namespace {
 
 class CountingListener : public ProgressListener {
-public:
+  public:
     void setPosition(int value, int, const char*) override { last = value; }
     void setComplete() override {}
     void reset() override {}
@@ -16,8 +16,7 @@ public:
     std::atomic<int> last{-1};
 };
 
-TEST(ProgressListener, WorkerStopsWhenTheInterfaceThreadAsksAndClearsTheRequest)
-{
+TEST(ProgressListener, WorkerStopsWhenTheInterfaceThreadAsksAndClearsTheRequest) {
     CountingListener listener;
     EXPECT_FALSE(listener.isAbortRequested());
     bool stopped = false;

@@ -3,10 +3,10 @@
 #include "Toolkit/GTProperties.h"
 #include "Tracks/Track.h"
 #include "Tracks/TrackPoint.h"
+#include "World/OffscreenGLContext.h"
 #include "World/Terrain.h"
 #include "World/World3D.h"
 #include "World/WorldObject.h"
-#include "World/OffscreenGLContext.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -21,7 +21,7 @@ namespace {
 
 // A scene object with a fixed geographic bounding box.
 class BoxObject : public WorldObject {
-public:
+  public:
     explicit BoxObject(const GTCube& box) : box(box) {}
     void render() const override {}
     GTCube getBoundingBox() const override { return box; }
@@ -30,19 +30,17 @@ public:
 
 // Records the change names a view manager sends.
 class Recorder : public GTObserver {
-public:
+  public:
     void update(GTObservable*, const char* change) override { changes.emplace_back(change ? change : ""); }
     std::vector<std::string> changes;
 };
 
-GTCube pointBox(double lat, double lon) {
-    return GTCube(lon, lat, 0, 0, 0, 0);
-}
+GTCube pointBox(double lat, double lon) { return GTCube(lon, lat, 0, 0, 0, 0); }
 
 }  // namespace
 
 class SVViewManagerTest : public ::testing::Test {
-protected:
+  protected:
     GTProperties props{"", false};
 };
 
@@ -176,13 +174,12 @@ TEST_F(SVViewManagerTest, SettersSaveTheirSettings) {
 // ---- picking and links in a real OpenGL context ---------------------------------------------
 
 class SVViewManagerPickTest : public ::testing::Test {
-protected:
+  protected:
     static constexpr int SIZE = 400;
 
     void SetUp() override {
         gl = std::make_unique<OffscreenGLContext>(SIZE, SIZE);
-        if (!gl->valid())
-            GTEST_SKIP() << "no OpenGL context: " << gl->error();
+        if (!gl->valid()) GTEST_SKIP() << "no OpenGL context: " << gl->error();
         vm = std::make_unique<SVViewManager>(props);
         // A straight climb eastwards over 20 fixes.
         for (int i = 0; i < 20; ++i)
@@ -200,8 +197,7 @@ protected:
     }
 
     void TearDown() override {
-        if (vm && render)
-            vm->removeObject(render.get());
+        if (vm && render) vm->removeObject(render.get());
         render.reset();
         vm.reset();
     }
@@ -217,8 +213,8 @@ protected:
         glGetIntegerv(GL_VIEWPORT, viewport);
         GTPoint p = vm->getProjection().project(track[i]->getPosition());
         GLdouble wx, wy, wz;
-        gluProject(p.x, p.y, track[i]->getPosition().getAlt() * w->getVerticalScale(), model, projm, viewport, &wx,
-                   &wy, &wz);
+        gluProject(p.x, p.y, track[i]->getPosition().getAlt() * w->getVerticalScale(), model, projm, viewport, &wx, &wy,
+                   &wz);
         x = static_cast<int>(std::lround(wx));
         y = static_cast<int>(std::lround(wy));
     }

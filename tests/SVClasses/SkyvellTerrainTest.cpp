@@ -16,25 +16,22 @@ namespace fs = std::filesystem;
 namespace {
 
 class AlertRecorder : public ConsoleUIProvider {
-public:
+  public:
     AlertRecorder() { setShared(); }
-    void runAlertDialog(const std::string& title, const std::string& message) const override
-    {
+    void runAlertDialog(const std::string& title, const std::string& message) const override {
         alerts.push_back(title + " | " + message);
     }
     mutable std::vector<std::string> alerts;
 };
 
 class SkyvellTerrain : public testing::Test {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         fs::create_directories(support / "DEMs");
         fs::create_directories(support / "Maps");
     }
     void TearDown() override { Elevation::shared().setInterpolation(Elevation::Bicubic); }
-    void start()
-    {
+    void start() {
         core.setSupportFolder(support.string());
         core.init(nullptr, 0, 90);
     }
@@ -46,8 +43,7 @@ protected:
 
 }  // namespace
 
-TEST_F(SkyvellTerrain, StartUpCataloguesDemsAndMapsAndRestoresTheInterpolation)
-{
+TEST_F(SkyvellTerrain, StartUpCataloguesDemsAndMapsAndRestoresTheInterpolation) {
     testsupport::writeFile(support / "DEMs" / "t.hdr",
                            "BYTEORDER M\nNODATA -9999\nULXMAP 6\nULYMAP 46\nXDIM 0.5\nYDIM 0.5\nNCOLS 2\nNROWS 2\n");
     testsupport::writeFile(support / "DEMs" / "t.dem", std::string(8, '\0'));
@@ -71,17 +67,16 @@ TEST_F(SkyvellTerrain, StartUpCataloguesDemsAndMapsAndRestoresTheInterpolation)
     EXPECT_NE(testsupport::readFile(support / "settings").find("ElevationInterpolation\t= 0\n"), std::string::npos);
 }
 
-TEST_F(SkyvellTerrain, UnreadableDemFolderGivesOneAlertAndStartUpGoesOn)
-{
+TEST_F(SkyvellTerrain, UnreadableDemFolderGivesOneAlertAndStartUpGoesOn) {
     fs::remove(support / "DEMs");
     testsupport::writeFile(support / "DEMs", "not a folder");
     start();
     const std::string path = support.string() + "/DEMs/";
     ASSERT_EQ(ui.alerts.size(), 1u);
-    EXPECT_EQ(ui.alerts[0], "An error occured when trying to read DEM files (IOException:Could not open dem directory:" +
-                                path +
-                                ") | You might want to check that the DEM direcory is at the location specified in "
-                                "the preferences.");
+    EXPECT_EQ(ui.alerts[0],
+              "An error occured when trying to read DEM files (IOException:Could not open dem directory:" + path +
+                  ") | You might want to check that the DEM direcory is at the location specified in "
+                  "the preferences.");
     EXPECT_EQ(Elevation::shared().numberOfDEMs(), 0);
     EXPECT_EQ(core.getMaps().getCount(), 0);
 }

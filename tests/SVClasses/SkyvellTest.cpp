@@ -1,7 +1,7 @@
+#include "SVClasses/Skyvell.h"
 #include "SVClasses/ConsoleMessageArea.h"
 #include "SVClasses/Log.h"
 #include "SVClasses/ProgressListener.h"
-#include "SVClasses/Skyvell.h"
 #include "SVClasses/SVUnits.h"
 #include "Toolkit/Exceptions.h"
 #include "Toolkit/GTObservable.h"
@@ -25,9 +25,8 @@ struct Step {
 std::ostream& operator<<(std::ostream& out, const Step& s) { return out << s.value << " " << s.text; }
 
 class RecordingListener : public ProgressListener {
-public:
-    void setPosition(int value, int max, const char* text) override
-    {
+  public:
+    void setPosition(int value, int max, const char* text) override {
         EXPECT_EQ(max, 100);
         steps.push_back({value, text ? text : "<null>"});
     }
@@ -38,15 +37,13 @@ public:
     std::vector<Step> steps;
 };
 
-unsigned modeOf(const fs::path& path)
-{
+unsigned modeOf(const fs::path& path) {
     struct stat st;
     EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
     return st.st_mode & 07777;
 }
 
-ino_t inodeOf(const fs::path& path)
-{
+ino_t inodeOf(const fs::path& path) {
     struct stat st;
     EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
     return st.st_ino;
@@ -54,11 +51,10 @@ ino_t inodeOf(const fs::path& path)
 
 // A core object started on a private support folder inside a temporary folder.
 class SkyvellInit : public testing::Test {
-protected:
+  protected:
     void TearDown() override { setDebugEnabled(false); }
 
-    void start(ProgressListener* listener = nullptr, float from = 0, float to = 90)
-    {
+    void start(ProgressListener* listener = nullptr, float from = 0, float to = 90) {
         core.setSupportFolder(support.string());
         core.init(listener, from, to);
     }
@@ -68,8 +64,7 @@ protected:
     Skyvell core;
 };
 
-TEST_F(SkyvellInit, FirstStartCreatesPrivateFoldersAndAnEmptySettingsFile)
-{
+TEST_F(SkyvellInit, FirstStartCreatesPrivateFoldersAndAnEmptySettingsFile) {
     start();
     for (const char* folder : {"", "DEMs", "Waypoints", "Maps"}) {
         EXPECT_TRUE(fs::is_directory(support / folder)) << folder;
@@ -88,9 +83,8 @@ TEST_F(SkyvellInit, FirstStartCreatesPrivateFoldersAndAnEmptySettingsFile)
     std::vector<std::string> keys;
     for (const auto& entry : core.getPreferences()) keys.push_back(entry.first);
     EXPECT_EQ(keys, (std::vector<std::string>{"AreaBBEnlargeFactor", "PositionFormatter", "SelectionColor",
-                                              "TerrainGradient", "TerrainSeaColor", "UnitAltitude",
-                                              "UnitDistance", "UnitSpeed", "UnitVerticalSpeed", "VarioGradient",
-                                              "VerticalScale"}));
+                                              "TerrainGradient", "TerrainSeaColor", "UnitAltitude", "UnitDistance",
+                                              "UnitSpeed", "UnitVerticalSpeed", "VarioGradient", "VerticalScale"}));
     EXPECT_EQ(core.getPreferences().getInt("ElevationInterpolation", 2), 2);
     EXPECT_FALSE(isDebugEnabled());
     EXPECT_TRUE(core.getObservable().getObservers().empty());
@@ -103,11 +97,10 @@ struct ProgressCase {
 
 class SkyvellProgress : public SkyvellInit, public testing::WithParamInterface<ProgressCase> {};
 
-TEST_P(SkyvellProgress, ReportsEachStepWithItsTextAndTruncatedPosition)
-{
+TEST_P(SkyvellProgress, ReportsEachStepWithItsTextAndTruncatedPosition) {
     RecordingListener listener;
     start(&listener, GetParam().from, GetParam().to);
-    const std::vector<const char*> texts = {"Loading settings...", "GDAL init...",   "Loading maps...",
+    const std::vector<const char*> texts = {"Loading settings...",  "GDAL init...",    "Loading maps...",
                                             "Loading waypoints...", "Loading DEMs...", "Controllers init..."};
     std::vector<Step> expected;
     for (size_t i = 0; i < texts.size(); ++i) expected.push_back({GetParam().values[i], texts[i]});
@@ -119,8 +112,7 @@ INSTANTIATE_TEST_SUITE_P(Ranges, SkyvellProgress,
                                          ProgressCase{0, 100, {10, 20, 30, 70, 80, 90}},
                                          ProgressCase{50, 60, {51, 52, 53, 57, 58, 59}}));
 
-TEST_F(SkyvellInit, ReadsExistingSettingsIncludingAnUnterminatedLastLine)
-{
+TEST_F(SkyvellInit, ReadsExistingSettingsIncludingAnUnterminatedLastLine) {
     fs::create_directory(support);
     testsupport::writeFile(support / "settings", "Other = x\nDebugEnabled\t= TRUE");
     start();
@@ -128,15 +120,13 @@ TEST_F(SkyvellInit, ReadsExistingSettingsIncludingAnUnterminatedLastLine)
     EXPECT_EQ(core.getPreferences().getString("Other", ""), "x");
 }
 
-TEST_F(SkyvellInit, MalformedDebugFlagStopsStartUp)
-{
+TEST_F(SkyvellInit, MalformedDebugFlagStopsStartUp) {
     fs::create_directory(support);
     testsupport::writeFile(support / "settings", "DebugEnabled = true\n");
     EXPECT_THROW(start(), BadDataException);
 }
 
-TEST_F(SkyvellInit, AnythingAlreadyInPlaceOfAFolderIsAccepted)
-{
+TEST_F(SkyvellInit, AnythingAlreadyInPlaceOfAFolderIsAccepted) {
     fs::create_directory(support);
     testsupport::writeFile(support / "DEMs", "not a folder");
     start();
@@ -144,16 +134,14 @@ TEST_F(SkyvellInit, AnythingAlreadyInPlaceOfAFolderIsAccepted)
     EXPECT_TRUE(fs::is_directory(support / "Maps"));
 }
 
-TEST_F(SkyvellInit, FolderThatCannotBeCreatedStopsStartUp)
-{
+TEST_F(SkyvellInit, FolderThatCannotBeCreatedStopsStartUp) {
     testsupport::writeFile(tmp.path() / "file", "");
     support = tmp.path() / "file" / "support";
     EXPECT_EQ(testsupport::thrownMessage<IOException>([&] { start(); }),
               "Could not create folder '" + support.string() + "/' : Not a directory");
 }
 
-TEST_F(SkyvellInit, QuitWritesTheVersionThroughANewFile)
-{
+TEST_F(SkyvellInit, QuitWritesTheVersionThroughANewFile) {
     fs::create_directory(support);
     testsupport::writeFile(support / "settings", "A = 1\n");
     start();
@@ -169,8 +157,7 @@ TEST_F(SkyvellInit, QuitWritesTheVersionThroughANewFile)
     EXPECT_EQ(std::distance(fs::directory_iterator(support), fs::directory_iterator()), 4);
 }
 
-TEST_F(SkyvellInit, QuitReportsAnUnwritableSettingsFile)
-{
+TEST_F(SkyvellInit, QuitReportsAnUnwritableSettingsFile) {
     start();
     fs::remove(support / "settings");
     fs::create_directory(support / "settings");
@@ -178,8 +165,7 @@ TEST_F(SkyvellInit, QuitReportsAnUnwritableSettingsFile)
               "Error opening properties file for writing (" + support.string() + "/settings)");
 }
 
-TEST(Skyvell, StateBeforeInit)
-{
+TEST(Skyvell, StateBeforeInit) {
     Skyvell core;
     EXPECT_EQ(Skyvell::getVersion(), "0.0.18");
     EXPECT_EQ(SVk, &Skyvell::handle());
@@ -190,8 +176,7 @@ TEST(Skyvell, StateBeforeInit)
     EXPECT_EQ(core.getDEMsPath(), "");
 }
 
-TEST(Skyvell, MessageAreaIsTheInstalledOneOrAQuietDefault)
-{
+TEST(Skyvell, MessageAreaIsTheInstalledOneOrAQuietDefault) {
     Skyvell core;
     SVMessageArea& fallback = core.getMessageArea();
     fallback.displayPopup("p");
@@ -208,8 +193,7 @@ TEST(Skyvell, MessageAreaIsTheInstalledOneOrAQuietDefault)
 
 namespace {
 
-TEST_F(SkyvellInit, CreatesTheUnitsFromTheSettings)
-{
+TEST_F(SkyvellInit, CreatesTheUnitsFromTheSettings) {
     fs::create_directory(support);
     testsupport::writeFile(support / "settings",
                            "PositionFormatter\t= 0\nUnitSpeed\t= { \"Kilometers per hour\", \"km/h\", 3.6 }\n");
@@ -221,8 +205,7 @@ TEST_F(SkyvellInit, CreatesTheUnitsFromTheSettings)
     EXPECT_EQ(core.getPreferences().getString("UnitAltitude", ""), "{ \"Feet\", \"ft\", 3.28084 }");
 }
 
-TEST(SkyvellUnits, BelongToTheCoreObjectThatCreatedThem)
-{
+TEST(SkyvellUnits, BelongToTheCoreObjectThatCreatedThem) {
     testsupport::TempDir tmp;
     SVUnits* const before = units;
     {

@@ -11,9 +11,7 @@ namespace {
 
 // Ends the process through the handler with `thrown` active; standard output is
 // sent to standard error so the death test sees both streams.
-template <typename T>
-void terminateWith(const T& thrown)
-{
+template <typename T> void terminateWith(const T& thrown) {
     ::dup2(STDERR_FILENO, STDOUT_FILENO);
     std::set_terminate(my_verbose_terminate_handler);
     try {
@@ -23,30 +21,25 @@ void terminateWith(const T& thrown)
     }
 }
 
-TEST(TerminateHandlerDeathTest, ExceptionFamilyIsNamedExplainedAndAlerted)
-{
-    EXPECT_DEATH(terminateWith(IOException("disk gone")),
-                 "terminate called after throwing a `IOException'\n"
-                 "  what\\(\\): disk gone\n"
-                 "Alert: An unhandeld exception has occured: IOException\n"
-                 "  disk gone\n");
+TEST(TerminateHandlerDeathTest, ExceptionFamilyIsNamedExplainedAndAlerted) {
+    EXPECT_DEATH(terminateWith(IOException("disk gone")), "terminate called after throwing a `IOException'\n"
+                                                          "  what\\(\\): disk gone\n"
+                                                          "Alert: An unhandeld exception has occured: IOException\n"
+                                                          "  disk gone\n");
 }
 
-TEST(TerminateHandlerDeathTest, StandardExceptionsToo)
-{
+TEST(TerminateHandlerDeathTest, StandardExceptionsToo) {
     EXPECT_DEATH(terminateWith(std::runtime_error("bad state")),
                  "throwing a `std::runtime_error'\n"
                  "  what\\(\\): bad state\n"
                  "Alert: An unhandeld exception has occured: std::runtime_error\n");
 }
 
-TEST(TerminateHandlerDeathTest, OtherValuesAreOnlyNamed)
-{
+TEST(TerminateHandlerDeathTest, OtherValuesAreOnlyNamed) {
     EXPECT_DEATH(terminateWith(42), "terminate called after throwing a `int'\n$");
 }
 
-TEST(TerminateHandlerDeathTest, NoActiveException)
-{
+TEST(TerminateHandlerDeathTest, NoActiveException) {
     EXPECT_DEATH(
         {
             std::set_terminate(my_verbose_terminate_handler);

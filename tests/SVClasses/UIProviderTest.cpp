@@ -7,17 +7,15 @@ namespace {
 
 // Records alerts; also exposes the panel-answer mapping.
 class RecordingUI : public ConsoleUIProvider {
-public:
-    void runAlertDialog(const std::string& title, const std::string& message) const override
-    {
+  public:
+    void runAlertDialog(const std::string& title, const std::string& message) const override {
         alerts.push_back(title + "|" + message);
     }
     static ReallyExitReturn fromPanel(int answer) { return exitReturnFromPanel(answer); }
     mutable std::vector<std::string> alerts;
 };
 
-TEST(UIProvider, ConsoleProviderIsTheDefaultAndDeclinesEverything)
-{
+TEST(UIProvider, ConsoleProviderIsTheDefaultAndDeclinesEverything) {
     const UIProvider& ui = UIProvider::get();
     EXPECT_NE(dynamic_cast<const ConsoleUIProvider*>(&ui), nullptr);
     EXPECT_EQ(&Skyvell::handle().getUIProvider(), &ui);
@@ -40,8 +38,7 @@ TEST(UIProvider, ConsoleProviderIsTheDefaultAndDeclinesEverything)
     EXPECT_EQ(dir + file + path, "/d/f.gpx/p");
 }
 
-TEST(UIProvider, InstalledProviderIsSharedUntilItGoesAway)
-{
+TEST(UIProvider, InstalledProviderIsSharedUntilItGoesAway) {
     {
         RecordingUI recording;
         recording.setShared();
@@ -51,8 +48,7 @@ TEST(UIProvider, InstalledProviderIsSharedUntilItGoesAway)
     EXPECT_NE(dynamic_cast<ConsoleUIProvider*>(&UIProvider::get()), nullptr);
 }
 
-TEST(UIProvider, PanelAnswersOutsideTheButtonsCancel)
-{
+TEST(UIProvider, PanelAnswersOutsideTheButtonsCancel) {
     EXPECT_EQ(RecordingUI::fromPanel(0), CancelExit);
     EXPECT_EQ(RecordingUI::fromPanel(1), SaveAllAndExit);
     EXPECT_EQ(RecordingUI::fromPanel(2), DiscardAllAndExit);

@@ -9,15 +9,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-ino_t inodeOf(const std::string& path)
-{
+ino_t inodeOf(const std::string& path) {
     struct stat st;
     EXPECT_EQ(::stat(path.c_str(), &st), 0);
     return st.st_ino;
 }
 
-TEST(AtomicFile, ReplacesThroughANewFileAndLeavesNoTemporary)
-{
+TEST(AtomicFile, ReplacesThroughANewFileAndLeavesNoTemporary) {
     testsupport::TempDir dir;
     const std::string path = dir.file("data");
     testsupport::writeFile(path, "old contents that are longer");
@@ -28,13 +26,11 @@ TEST(AtomicFile, ReplacesThroughANewFileAndLeavesNoTemporary)
     EXPECT_EQ(testsupport::readFile(path), "new");
     // A rename put a different file in place; the old one was never truncated.
     EXPECT_NE(inodeOf(path), before);
-    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
-              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 
-TEST(AtomicFile, FailureLeavesTargetAndFolderUntouched)
-{
+TEST(AtomicFile, FailureLeavesTargetAndFolderUntouched) {
     testsupport::TempDir dir;
     // The target is a folder: the rename fails after the temporary was written.
     fs::create_directory(dir.path() / "target");

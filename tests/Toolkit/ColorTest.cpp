@@ -159,8 +159,8 @@ struct GradientValueCase {
 TEST(GTColorGradientTest, ValueToColor) {
     const GTColorGradient vario = varioGradient();
     const GradientValueCase varioCases[] = {
-        {0, 1, 1, 1}, {-3, 1, 0, 0}, {-100, 1, 0, 0}, {1.5f, 0.5f, 0.5f, 1}, {10, 0, 0, 1},
-        {3, 0, 0, 1}, {-1.5f, 1, 0.5f, 0.5f},
+        {0, 1, 1, 1},  {-3, 1, 0, 0}, {-100, 1, 0, 0},        {1.5f, 0.5f, 0.5f, 1},
+        {10, 0, 0, 1}, {3, 0, 0, 1},  {-1.5f, 1, 0.5f, 0.5f},
     };
     for (const auto& c : varioCases) {
         SCOPED_TRACE(c.value);
@@ -244,16 +244,16 @@ TEST(GTColorGradientTest, ParsesEmptyAndCompactForms) {
 
 TEST(GTColorGradientTest, ParseErrors) {
     const char* messageless[] = {
-        "",                               // nothing at all
-        "[ ]",                            // wrong opening
-        "{",                              // ends after the brace
-        "{ [0 , {1, 0, 0}] }",            // bound without brace
-        "{ {x , {1, 0, 0}} }",            // no position
-        "{ {0 ; {1, 0, 0}} }",            // no comma after the position
-        "{ {0 , {1, 0, 0} }",             // bound not closed, then end of text
+        "",                                      // nothing at all
+        "[ ]",                                   // wrong opening
+        "{",                                     // ends after the brace
+        "{ [0 , {1, 0, 0}] }",                   // bound without brace
+        "{ {x , {1, 0, 0}} }",                   // no position
+        "{ {0 ; {1, 0, 0}} }",                   // no comma after the position
+        "{ {0 , {1, 0, 0} }",                    // bound not closed, then end of text
         "{ {0 , {1, 0, 0}}; {1 , {0, 0, 0}} }",  // bad separator
-        "{ {0 , {1, 0, 0}}",              // gradient not closed
-        "{ {0 , 1, 0, 0",                 // colour without closing brace
+        "{ {0 , {1, 0, 0}}",                     // gradient not closed
+        "{ {0 , 1, 0, 0",                        // colour without closing brace
     };
     for (const char* text : messageless) {
         GTColorGradient g;

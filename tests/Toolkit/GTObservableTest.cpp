@@ -9,10 +9,9 @@ namespace {
 
 // Records "<name>:<change>" into a shared log.
 class Recorder : public GTObserver {
-public:
+  public:
     Recorder(std::string name, std::vector<std::string>& log) : name(std::move(name)), log(log) {}
-    void update(GTObservable* source, const char* change) override
-    {
+    void update(GTObservable* source, const char* change) override {
         lastSource = source;
         log.push_back(name + ":" + change);
         if (removeSelf) source->removeObserver(this);
@@ -23,8 +22,7 @@ public:
     bool removeSelf = false;
 };
 
-TEST(GTObservable, NotifiesInDescendingPriorityNewestFirstAmongEquals)
-{
+TEST(GTObservable, NotifiesInDescendingPriorityNewestFirstAmongEquals) {
     std::vector<std::string> log;
     Recorder a("A", log), b("B", log), c("C", log);
     GTObservable observable;
@@ -36,8 +34,7 @@ TEST(GTObservable, NotifiesInDescendingPriorityNewestFirstAmongEquals)
     EXPECT_EQ(a.lastSource, &observable);
 }
 
-TEST(GTObservable, RemoveTakesTheFirstEntryAndIgnoresStrangers)
-{
+TEST(GTObservable, RemoveTakesTheFirstEntryAndIgnoresStrangers) {
     std::vector<std::string> log;
     Recorder a("A", log), stranger("S", log);
     GTObservable observable;
@@ -50,8 +47,7 @@ TEST(GTObservable, RemoveTakesTheFirstEntryAndIgnoresStrangers)
     EXPECT_EQ(log, (std::vector<std::string>{"A:"}));
 }
 
-TEST(GTObservable, ObserverRemovingItselfMakesTheNextOneMissTheNotice)
-{
+TEST(GTObservable, ObserverRemovingItselfMakesTheNextOneMissTheNotice) {
     std::vector<std::string> log;
     Recorder a("A", log), b("B", log), c("C", log);
     GTObservable observable;

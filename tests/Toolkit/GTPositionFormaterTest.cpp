@@ -50,8 +50,7 @@ TEST(GTPositionFormaterTest, FormatsOneCoordinate) {
         const F f(c.type);
         EXPECT_EQ(f.format(c.value, c.isLatitude, true), c.withSymbols);
         EXPECT_EQ(f.format(c.value, c.isLatitude, false), c.compact);
-        EXPECT_EQ(c.isLatitude ? f.formatLatitude(c.value, true) : f.formatLongitude(c.value, true),
-                  c.withSymbols);
+        EXPECT_EQ(c.isLatitude ? f.formatLatitude(c.value, true) : f.formatLongitude(c.value, true), c.withSymbols);
     }
 }
 
@@ -91,7 +90,9 @@ struct ParseCase {
 
 TEST(GTPositionFormaterTest, Parses) {
     const ParseCase cases[] = {
-        {"N 45\xC2\xB0" "30'15.5\"", true, 45 + 30 / 60.0 + 15.5 / 3600, 0},
+        {"N 45\xC2\xB0"
+         "30'15.5\"",
+         true, 45 + 30 / 60.0 + 15.5 / 3600, 0},
         {"s12,5", true, -12.5, 0},
         {"-12.5", true, -12.5, 0},
         {"+12.5", true, 12.5, 0},
@@ -102,7 +103,9 @@ TEST(GTPositionFormaterTest, Parses) {
         {"453015", true, 45 + 30 / 60.0 + 15 / 3600.0, 0},
         {"N453015.5", true, 45 + 30 / 60.0 + 15.5 / 3600, 0},
         {"S 33.50000\xC2\xB0", true, -33.5, 0},
-        {"W 006\xC2\xB0" "15.000'", false, -6.25, 0},
+        {"W 006\xC2\xB0"
+         "15.000'",
+         false, -6.25, 0},
         {"E0061500.0", false, 6.25, 0},
         {"00630", false, 6.5, 0},
         {"W 180", false, -180, 0},

@@ -1,5 +1,5 @@
-#include "Toolkit/Exceptions.h"
 #include "Toolkit/GTProperties.h"
+#include "Toolkit/Exceptions.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -13,8 +13,7 @@ namespace {
 
 using Entries = std::map<std::string, std::string>;
 
-Entries parse(const std::string& text, std::string* errors = nullptr)
-{
+Entries parse(const std::string& text, std::string* errors = nullptr) {
     GTProperties properties;
     std::istringstream in(text);
     testing::internal::CaptureStderr();
@@ -26,11 +25,9 @@ Entries parse(const std::string& text, std::string* errors = nullptr)
 
 using testsupport::thrownMessage;
 
-TEST(GTPropertiesParse, ReportsMalformedLinesWithTheirNumbersAndSkipsComments)
-{
+TEST(GTPropertiesParse, ReportsMalformedLinesWithTheirNumbersAndSkipsComments) {
     std::string errors;
-    EXPECT_EQ(parse("a=1\nb : two words\n# note\n\nc\n", &errors),
-              (Entries{{"a", "1"}, {"b", "two words"}}));
+    EXPECT_EQ(parse("a=1\nb : two words\n# note\n\nc\n", &errors), (Entries{{"a", "1"}, {"b", "two words"}}));
     EXPECT_EQ(errors, "Invalid Line 3: \nInvalid Line 4: c\n");
 }
 
@@ -43,21 +40,17 @@ class GTPropertiesParseCases : public testing::TestWithParam<ParseCase> {};
 
 TEST_P(GTPropertiesParseCases, Entries) { EXPECT_EQ(parse(GetParam().text), GetParam().entries); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lines, GTPropertiesParseCases,
-    testing::Values(
-        // A last line without its newline is read like the others.
-        ParseCase{"a=1\nlast\t= kept", {{"a", "1"}, {"last", "kept"}}},
-        ParseCase{"key\t= value\n", {{"key", "value"}}},
-        // The value runs to the end of the line, trailing blanks and CR included.
-        ParseCase{"k = v w  \r\n", {{"k", "v w  \r"}}},
-        ParseCase{"k:=:x=y\n", {{"k", "x=y"}}},
-        ParseCase{"=lead\n", {{"", "lead"}}},
-        ParseCase{"k = \nk2\n:::\n", {}},
-        ParseCase{"k=1\nk=2\n", {{"k", "2"}}}));
+INSTANTIATE_TEST_SUITE_P(Lines, GTPropertiesParseCases,
+                         testing::Values(
+                             // A last line without its newline is read like the others.
+                             ParseCase{"a=1\nlast\t= kept", {{"a", "1"}, {"last", "kept"}}},
+                             ParseCase{"key\t= value\n", {{"key", "value"}}},
+                             // The value runs to the end of the line, trailing blanks and CR included.
+                             ParseCase{"k = v w  \r\n", {{"k", "v w  \r"}}}, ParseCase{"k:=:x=y\n", {{"k", "x=y"}}},
+                             ParseCase{"=lead\n", {{"", "lead"}}}, ParseCase{"k = \nk2\n:::\n", {}},
+                             ParseCase{"k=1\nk=2\n", {{"k", "2"}}}));
 
-TEST(GTProperties, WritesSortedKeyTabEqualsSpaceValueLines)
-{
+TEST(GTProperties, WritesSortedKeyTabEqualsSpaceValueLines) {
     GTProperties properties;
     properties.set("b", "two words");
     properties.set("a", 1);
@@ -73,31 +66,28 @@ struct SetCase {
 
 class GTPropertiesSetCases : public testing::TestWithParam<SetCase> {};
 
-TEST_P(GTPropertiesSetCases, StoresText)
-{
+TEST_P(GTPropertiesSetCases, StoresText) {
     GTProperties properties;
     GetParam().set(properties);
     EXPECT_EQ(properties.getString("k", "<absent>"), GetParam().stored);
     EXPECT_TRUE(properties.hasChanged());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, GTPropertiesSetCases,
-    testing::Values(SetCase{[](GTProperties& p) { p.set("k", true); }, "TRUE"},
-                    SetCase{[](GTProperties& p) { p.set("k", false); }, "FALSE"},
-                    SetCase{[](GTProperties& p) { p.set("k", "text"); }, "text"},
-                    SetCase{[](GTProperties& p) { p.set("k", -42); }, "-42"},
-                    SetCase{[](GTProperties& p) { p.set("k", 7L); }, "7"},
-                    // A long is stored as a 32-bit int.
-                    SetCase{[](GTProperties& p) { p.set("k", 4294967297L); }, "1"},
-                    SetCase{[](GTProperties& p) { p.set("k", 3.14159265); }, "3.14159"},
-                    SetCase{[](GTProperties& p) { p.set("k", 0.1); }, "0.1"},
-                    SetCase{[](GTProperties& p) { p.set("k", 100.0); }, "100"},
-                    SetCase{[](GTProperties& p) { p.set("k", 1234567.0); }, "1.23457e+06"},
-                    SetCase{[](GTProperties& p) { p.set("k", 2.5f); }, "2.5"}));
+INSTANTIATE_TEST_SUITE_P(Values, GTPropertiesSetCases,
+                         testing::Values(SetCase{[](GTProperties& p) { p.set("k", true); }, "TRUE"},
+                                         SetCase{[](GTProperties& p) { p.set("k", false); }, "FALSE"},
+                                         SetCase{[](GTProperties& p) { p.set("k", "text"); }, "text"},
+                                         SetCase{[](GTProperties& p) { p.set("k", -42); }, "-42"},
+                                         SetCase{[](GTProperties& p) { p.set("k", 7L); }, "7"},
+                                         // A long is stored as a 32-bit int.
+                                         SetCase{[](GTProperties& p) { p.set("k", 4294967297L); }, "1"},
+                                         SetCase{[](GTProperties& p) { p.set("k", 3.14159265); }, "3.14159"},
+                                         SetCase{[](GTProperties& p) { p.set("k", 0.1); }, "0.1"},
+                                         SetCase{[](GTProperties& p) { p.set("k", 100.0); }, "100"},
+                                         SetCase{[](GTProperties& p) { p.set("k", 1234567.0); }, "1.23457e+06"},
+                                         SetCase{[](GTProperties& p) { p.set("k", 2.5f); }, "2.5"}));
 
-TEST(GTProperties, TypedGettersParseLikeTheCLibrary)
-{
+TEST(GTProperties, TypedGettersParseLikeTheCLibrary) {
     GTProperties p;
     p["int"] = "12abc";
     p["neg"] = "  -7";
@@ -118,22 +108,20 @@ TEST(GTProperties, TypedGettersParseLikeTheCLibrary)
     EXPECT_FALSE(p.getBool("false", true));
 }
 
-TEST(GTProperties, UnreadableValuesThrowNamingTheKey)
-{
+TEST(GTProperties, UnreadableValuesThrowNamingTheKey) {
     GTProperties p;
     for (const char* text : {"true", "1", "yes", ""}) {
         p["k"] = text;
         EXPECT_EQ(thrownMessage<BadDataException>([&] { p.getBool("k", false); }),
-                  "Could not read boolean in field 'k'") << text;
+                  "Could not read boolean in field 'k'")
+            << text;
     }
     p["k"] = "abc";
     EXPECT_EQ(thrownMessage<BadDataException>([&] { p.getInt("k", 0); }), "Could not read int in field 'k'");
-    EXPECT_EQ(thrownMessage<BadDataException>([&] { p.getDouble("k", 0); }),
-              "Could not read double in field 'k'");
+    EXPECT_EQ(thrownMessage<BadDataException>([&] { p.getDouble("k", 0); }), "Could not read double in field 'k'");
 }
 
-TEST(GTProperties, MissingKeyGivesDefaultOrThrows)
-{
+TEST(GTProperties, MissingKeyGivesDefaultOrThrows) {
     GTProperties lenient;
     lenient["here"] = "5";
     bool found = true;
@@ -152,8 +140,7 @@ TEST(GTProperties, MissingKeyGivesDefaultOrThrows)
     EXPECT_THROW(strict.getBool("k", false), BadDataException);
 }
 
-TEST(GTPropertiesFile, SaveAndReadRoundTripAndMerge)
-{
+TEST(GTPropertiesFile, SaveAndReadRoundTripAndMerge) {
     testsupport::TempDir dir;
     const std::string path = dir.file("settings");
     GTProperties written(path, false);
@@ -173,8 +160,7 @@ TEST(GTPropertiesFile, SaveAndReadRoundTripAndMerge)
               (Entries{{"dirty", "1"}, {"kept", "yes"}, {"key", "value"}, {"n", "3"}}));
 }
 
-TEST(GTPropertiesFile, SaveWritesOnlyWhenChangedOrForced)
-{
+TEST(GTPropertiesFile, SaveWritesOnlyWhenChangedOrForced) {
     testsupport::TempDir dir;
     const std::string path = dir.file("settings");
     testsupport::writeFile(path, "a\t= 1\n");
@@ -191,8 +177,7 @@ TEST(GTPropertiesFile, SaveWritesOnlyWhenChangedOrForced)
     EXPECT_TRUE(std::filesystem::exists(path));
 }
 
-TEST(GTPropertiesFile, ErrorsLeaveTheMapAsItWas)
-{
+TEST(GTPropertiesFile, ErrorsLeaveTheMapAsItWas) {
     testsupport::TempDir dir;
     GTProperties unnamed;
     EXPECT_THROW(unnamed.read(), IllegalStateException);

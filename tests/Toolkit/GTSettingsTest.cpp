@@ -9,9 +9,8 @@ namespace {
 
 // A settings group the way owner classes build one.
 class Group : public GTSettings {
-public:
-    explicit Group(GTProperties& p) : GTSettings(p)
-    {
+  public:
+    explicit Group(GTProperties& p) : GTSettings(p) {
         pair.add(&xv);
         pair.add(&yv);
         addSetting("B", &countv);
@@ -27,16 +26,14 @@ public:
 };
 
 class CountSettings : public GTObserver {
-public:
-    void update(GTObservable*, const char* change) override
-    {
+  public:
+    void update(GTObservable*, const char* change) override {
         if (std::strcmp(change, "SETTINGS") == 0) ++notices;
     }
     int notices = 0;
 };
 
-TEST(GTSettings, SaveStoresTextFormsUnderTheirNames)
-{
+TEST(GTSettings, SaveStoresTextFormsUnderTheirNames) {
     testsupport::TempDir dir;
     GTProperties properties(dir.file("settings"), false);
     Group group(properties);
@@ -45,8 +42,7 @@ TEST(GTSettings, SaveStoresTextFormsUnderTheirNames)
     EXPECT_EQ(testsupport::readFile(dir.file("settings")), "A\t= \"n\"\nB\t= 3\nC\t= { 0.5, 1 }\n");
 }
 
-TEST(GTSettings, LoadTakesPresentKeysAndNotifies)
-{
+TEST(GTSettings, LoadTakesPresentKeysAndNotifies) {
     GTProperties properties;
     properties["B"] = "12";
     properties["C"] = "{ 2, 4 }";
@@ -68,8 +64,7 @@ TEST(GTSettings, LoadTakesPresentKeysAndNotifies)
     EXPECT_EQ(observer.notices, 2);
 }
 
-TEST(GTSettings, MalformedValueStopsLoadingWithoutNotice)
-{
+TEST(GTSettings, MalformedValueStopsLoadingWithoutNotice) {
     GTProperties properties;
     properties["A"] = "not quoted";
     properties["B"] = "12";
@@ -81,8 +76,7 @@ TEST(GTSettings, MalformedValueStopsLoadingWithoutNotice)
     EXPECT_EQ(observer.notices, 0);
 }
 
-TEST(GTSettings, DuplicateNameIsRejected)
-{
+TEST(GTSettings, DuplicateNameIsRejected) {
     GTProperties properties;
     Group group(properties);
     int other = 0;

@@ -21,8 +21,8 @@ TEST(GTLinearUnitTest, Format) {
     const GTLinearUnit knots("Knots", "kt", 1.94384449244);
     const GTLinearUnit km("Kilometers", "km", 0.001);
     const FormatCase feetCases[] = {
-        {1234.5, 5, "4050.2 ft"}, {1234.5, 3, "4.05e+03 ft"}, {0.3048, 5, "1 ft"},
-        {-100, 4, "-328.1 ft"},   {NaN, 5, "--"},
+        {1234.5, 5, "4050.2 ft"}, {1234.5, 3, "4.05e+03 ft"}, {0.3048, 5, "1 ft"}, {-100, 4, "-328.1 ft"},
+        {NaN, 5, "--"},
     };
     for (const auto& c : feetCases) EXPECT_EQ(feet.format(c.value, c.precision), c.text) << c.value;
     EXPECT_EQ(knots.format(0, 5), "0 kt");

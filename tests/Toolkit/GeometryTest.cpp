@@ -10,8 +10,7 @@ namespace {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
-template <typename T>
-std::string text(const T& v) {
+template <typename T> std::string text(const T& v) {
     std::ostringstream os;
     os << v;
     return os.str();
@@ -43,8 +42,8 @@ const GeodesicCase kGeodesics[] = {
     {"ParallelWest", 45, 7, 45, 6, 78846.335, 270.3536},
 };
 
-constexpr double kDistRelTolerance = 0.007;   // 0.7 %
-constexpr double kCourseTolerance = 0.5;      // [deg]
+constexpr double kDistRelTolerance = 0.007;  // 0.7 %
+constexpr double kCourseTolerance = 0.5;     // [deg]
 
 double angleDiff(double a, double b) {
     double d = std::fmod(std::fabs(a - b), 360.0);
@@ -179,9 +178,8 @@ struct ContainsCase {
 TEST(GTRectangleTest, ContainsPointIncludesBorders) {
     const GTRectangle r(5, 46, 2, 1);  // lon 5..7, lat 45..46
     const ContainsCase cases[] = {
-        {6, 45.5, true}, {5, 46, true},  {7, 45, true},  {5, 45, true},  {7, 46, true},
-        {4.999, 45.5, false}, {7.001, 45.5, false}, {6, 46.001, false}, {6, 44.999, false},
-        {NaN, 45.5, false},
+        {6, 45.5, true},      {5, 46, true},        {7, 45, true},      {5, 45, true},      {7, 46, true},
+        {4.999, 45.5, false}, {7.001, 45.5, false}, {6, 46.001, false}, {6, 44.999, false}, {NaN, 45.5, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(r.contains(c.px, c.py), c.inside) << c.px << " " << c.py;
@@ -314,8 +312,6 @@ TEST(GTCubeTest, Merge) {
     EXPECT_EQ(box.depth, 2000);
 }
 
-TEST(GTCubeTest, TextForm) {
-    EXPECT_EQ(text(GTCube(5, 46, 300, 2, 1, 1000)), "GTCube: (5, 46, 300):2 x 1x1000");
-}
+TEST(GTCubeTest, TextForm) { EXPECT_EQ(text(GTCube(5, 46, 300, 2, 1, 1000)), "GTCube: (5, 46, 300):2 x 1x1000"); }
 
 }  // namespace

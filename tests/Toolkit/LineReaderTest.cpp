@@ -1,5 +1,5 @@
-#include "Toolkit/Exceptions.h"
 #include "Toolkit/LineReader.h"
+#include "Toolkit/Exceptions.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -15,25 +15,20 @@ struct LineCase {
 
 class LineReaderCases : public testing::TestWithParam<LineCase> {};
 
-TEST_P(LineReaderCases, SplitsOnNewlineOnly)
-{
+TEST_P(LineReaderCases, SplitsOnNewlineOnly) {
     std::istringstream in(GetParam().text);
     EXPECT_EQ(readLines(in), GetParam().lines);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, LineReaderCases,
-    testing::Values(LineCase{"", {}},
-                    LineCase{"a\nb\n", {"a", "b"}},
-                    // The last line counts even without its newline.
-                    LineCase{"a\nlast", {"a", "last"}},
-                    LineCase{"only", {"only"}},
-                    LineCase{"\n\nx\n", {"", "", "x"}},
-                    // Carriage returns stay with the line for the caller to judge.
-                    LineCase{"a\r\nb\r", {"a\r", "b\r"}}));
+INSTANTIATE_TEST_SUITE_P(Texts, LineReaderCases,
+                         testing::Values(LineCase{"", {}}, LineCase{"a\nb\n", {"a", "b"}},
+                                         // The last line counts even without its newline.
+                                         LineCase{"a\nlast", {"a", "last"}}, LineCase{"only", {"only"}},
+                                         LineCase{"\n\nx\n", {"", "", "x"}},
+                                         // Carriage returns stay with the line for the caller to judge.
+                                         LineCase{"a\r\nb\r", {"a\r", "b\r"}}));
 
-TEST(LineReader, ReadsFileAndReportsMissingOrUnreadableOnes)
-{
+TEST(LineReader, ReadsFileAndReportsMissingOrUnreadableOnes) {
     testsupport::TempDir dir;
     testsupport::writeFile(dir.file("f.txt"), "one\ntwo");
     EXPECT_EQ(readLines(dir.file("f.txt")), (std::vector<std::string>{"one", "two"}));

@@ -37,8 +37,7 @@ struct RoundTripCase {
 };
 
 TEST(ProjectionTest, UnProjectInvertsProject) {
-    const Proj projections[] = {Proj(), Proj(GTCoordinates(45.9, 6.8, 1000)),
-                                Proj(GTCoordinates(-33.9, 151.2, 0))};
+    const Proj projections[] = {Proj(), Proj(GTCoordinates(45.9, 6.8, 1000)), Proj(GTCoordinates(-33.9, 151.2, 0))};
     const RoundTripCase cases[] = {
         {45.5, 6.25, 1234}, {0, 0, 0}, {-33.5, 150.0, NaN}, {60, -10, -20}, {45.9, 6.8, NaN},
     };

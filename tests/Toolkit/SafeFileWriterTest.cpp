@@ -1,5 +1,5 @@
-#include "Toolkit/Exceptions.h"
 #include "Toolkit/SafeFileWriter.h"
+#include "Toolkit/Exceptions.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -8,13 +8,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::size_t entries(const fs::path& dir)
-{
+std::size_t entries(const fs::path& dir) {
     return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
 }
 
-TEST(SafeFileWriter, TargetChangesOnlyOnCommit)
-{
+TEST(SafeFileWriter, TargetChangesOnlyOnCommit) {
     testsupport::TempDir dir;
     const std::string path = dir.file("out.txt");
     testsupport::writeFile(path, "old");
@@ -28,8 +26,7 @@ TEST(SafeFileWriter, TargetChangesOnlyOnCommit)
     EXPECT_EQ(entries(dir.path()), 1u);
 }
 
-TEST(SafeFileWriter, AbandonedWriteLeavesTargetAndNoTemporary)
-{
+TEST(SafeFileWriter, AbandonedWriteLeavesTargetAndNoTemporary) {
     testsupport::TempDir dir;
     const std::string path = dir.file("out.txt");
     testsupport::writeFile(path, "old");
@@ -41,8 +38,7 @@ TEST(SafeFileWriter, AbandonedWriteLeavesTargetAndNoTemporary)
     EXPECT_EQ(entries(dir.path()), 1u);
 }
 
-TEST(SafeFileWriter, FailuresNameTheFile)
-{
+TEST(SafeFileWriter, FailuresNameTheFile) {
     testsupport::TempDir dir;
     try {
         SafeFileWriter file(dir.file("absent/out.txt"));

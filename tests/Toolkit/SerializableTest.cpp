@@ -7,14 +7,11 @@
 
 namespace {
 
-template <typename F>
-std::string badDataMessage(F&& call)
-{
+template <typename F> std::string badDataMessage(F&& call) {
     return testsupport::thrownMessage<BadDataException>(call);
 }
 
-TEST(GTSerializableValue, WritesWithStreamDefaults)
-{
+TEST(GTSerializableValue, WritesWithStreamDefaults) {
     int i = -3;
     unsigned int u = 7;
     float f = 0.1f;
@@ -27,8 +24,7 @@ TEST(GTSerializableValue, WritesWithStreamDefaults)
     EXPECT_EQ(GTSerializableValue<bool>(&b).toString(), "1");
 }
 
-TEST(GTSerializableValue, ReadsLeadingNumberAndRejectsTheRest)
-{
+TEST(GTSerializableValue, ReadsLeadingNumberAndRejectsTheRest) {
     int i = 0;
     GTSerializableValue<int> value(&i);
     value.fromString(" 42abc");
@@ -50,8 +46,7 @@ TEST(GTSerializableValue, ReadsLeadingNumberAndRejectsTheRest)
     EXPECT_THROW(flag.fromString("true"), BadDataException);
 }
 
-TEST(GTSerializableString, EscapesBackslashNewlineAndQuoteAndReadsBack)
-{
+TEST(GTSerializableString, EscapesBackslashNewlineAndQuoteAndReadsBack) {
     GTSerializableString s = std::string("a\"b\\\n\t\r");
     const std::string text = s.toString();
     EXPECT_EQ(text, "\"a\\\"b\\\\\\n\t\r\"");
@@ -60,26 +55,21 @@ TEST(GTSerializableString, EscapesBackslashNewlineAndQuoteAndReadsBack)
     EXPECT_EQ(static_cast<const std::string&>(back), static_cast<const std::string&>(s));
 }
 
-TEST(GTSerializableString, ReadingFromAPosition)
-{
+TEST(GTSerializableString, ReadingFromAPosition) {
     GTSerializableString s;
     EXPECT_EQ(s.fromString("xx \t\"a\\qb\" tail", 2), 10u);
     EXPECT_EQ(static_cast<const std::string&>(s), "ab");  // unknown escape vanishes
 }
 
-TEST(GTSerializableString, MalformedTextThrows)
-{
+TEST(GTSerializableString, MalformedTextThrows) {
     GTSerializableString s;
     for (const char* text : {"", "  ", "abc"})
-        EXPECT_EQ(badDataMessage([&] { s.fromString(text); }),
-                  std::string("Invalid string begining: '") + text + "'");
+        EXPECT_EQ(badDataMessage([&] { s.fromString(text); }), std::string("Invalid string begining: '") + text + "'");
     for (const char* text : {"\"abc", "\"abc\\\"", "\"abc\\"})
-        EXPECT_EQ(badDataMessage([&] { s.fromString(text); }),
-                  std::string("String end not found: '") + text + "'");
+        EXPECT_EQ(badDataMessage([&] { s.fromString(text); }), std::string("String end not found: '") + text + "'");
 }
 
-TEST(GTSerializableString, IsEscapedCountsTheBackslashRun)
-{
+TEST(GTSerializableString, IsEscapedCountsTheBackslashRun) {
     const std::string text = "\"a\\\"b\\\\\"";  // "a\"b\\"
     EXPECT_FALSE(GTSerializableString::isEscaped(text, 0, 0));
     EXPECT_TRUE(GTSerializableString::isEscaped(text, 0, 3));
@@ -94,8 +84,7 @@ struct IntPair {
     int a = 0, b = 0;
     GTSerializableValue<int> av{&a}, bv{&b};
     GTSerializableSequence seq;
-    IntPair()
-    {
+    IntPair() {
         seq.add(&av);
         seq.add(&bv);
     }
@@ -110,16 +99,14 @@ struct Mixed {
     int& b = inner.b;
     GTSerializableValue<float> fv{&f};
     GTSerializableSequence outer;
-    Mixed()
-    {
+    Mixed() {
         outer.add(&fv);
         outer.add(&s);
         outer.add(&inner.seq);
     }
 };
 
-TEST(GTSerializableSequence, WritesBracedCommaSeparatedText)
-{
+TEST(GTSerializableSequence, WritesBracedCommaSeparatedText) {
     Mixed m;
     m.f = 1.5f;
     m.s = "x y";
@@ -130,8 +117,7 @@ TEST(GTSerializableSequence, WritesBracedCommaSeparatedText)
     EXPECT_EQ(m.outer.count(), 3u);
 }
 
-TEST(GTSerializableSequence, ReadsBareQuotedAndNestedElements)
-{
+TEST(GTSerializableSequence, ReadsBareQuotedAndNestedElements) {
     Mixed m;
     m.outer.fromString(" \t{1.5 ,\"x y\",{ 2, 3 }} ignored");
     EXPECT_FLOAT_EQ(m.f, 1.5f);
@@ -145,8 +131,7 @@ TEST(GTSerializableSequence, ReadsBareQuotedAndNestedElements)
     EXPECT_EQ(m.a, 4);
 }
 
-TEST(GTSerializableSequence, ShorterTextLeavesTheRestLongerTextThrowsAfterFilling)
-{
+TEST(GTSerializableSequence, ShorterTextLeavesTheRestLongerTextThrowsAfterFilling) {
     IntPair pair;
     pair.seq.fromString("{ 7 }");
     EXPECT_EQ(pair.a, 7);
@@ -166,8 +151,7 @@ struct SequenceError {
 
 class GTSerializableSequenceErrors : public testing::TestWithParam<SequenceError> {};
 
-TEST_P(GTSerializableSequenceErrors, Message)
-{
+TEST_P(GTSerializableSequenceErrors, Message) {
     IntPair pair;
     const SequenceError& c = GetParam();
     testing::internal::CaptureStderr();
@@ -176,33 +160,30 @@ TEST_P(GTSerializableSequenceErrors, Message)
     EXPECT_EQ(message, c.quotesText ? std::string(c.message) + ": '" + c.text + "'" : c.message);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, GTSerializableSequenceErrors,
-    testing::Values(SequenceError{"", "Unexpected end of sequence", true},
-                    SequenceError{"  ", "Unexpected end of sequence", true},
-                    SequenceError{"{ 1", "Unexpected end of sequence", true},
-                    SequenceError{"{ 1,  ", "Unexpected end of sequence", true},
-                    SequenceError{"{ 1 ", "Unexpected end of sequence", true},
-                    SequenceError{" , 1 }", "Invalid sequence begining", true},
-                    SequenceError{"}", "Invalid sequence begining", true},
-                    SequenceError{"{ 1 { 2 }", "Unexpected '{'", true},
-                    SequenceError{"x 1", "Unexpected character", false},
-                    SequenceError{"{ \"abc }", "End of string not found", true},
-                    SequenceError{"{ { 2, 3 ", "Error in subsequence", true},
-                    SequenceError{"{}", "Empty element in sequence", true},
-                    SequenceError{"{  }", "Empty element in sequence", true},
-                    SequenceError{"{ , 1 }", "Empty element in sequence", true}));
+INSTANTIATE_TEST_SUITE_P(Texts, GTSerializableSequenceErrors,
+                         testing::Values(SequenceError{"", "Unexpected end of sequence", true},
+                                         SequenceError{"  ", "Unexpected end of sequence", true},
+                                         SequenceError{"{ 1", "Unexpected end of sequence", true},
+                                         SequenceError{"{ 1,  ", "Unexpected end of sequence", true},
+                                         SequenceError{"{ 1 ", "Unexpected end of sequence", true},
+                                         SequenceError{" , 1 }", "Invalid sequence begining", true},
+                                         SequenceError{"}", "Invalid sequence begining", true},
+                                         SequenceError{"{ 1 { 2 }", "Unexpected '{'", true},
+                                         SequenceError{"x 1", "Unexpected character", false},
+                                         SequenceError{"{ \"abc }", "End of string not found", true},
+                                         SequenceError{"{ { 2, 3 ", "Error in subsequence", true},
+                                         SequenceError{"{}", "Empty element in sequence", true},
+                                         SequenceError{"{  }", "Empty element in sequence", true},
+                                         SequenceError{"{ , 1 }", "Empty element in sequence", true}));
 
-TEST(GTSerializableSequence, UnexpectedCharacterIsExplainedOnStandardError)
-{
+TEST(GTSerializableSequence, UnexpectedCharacterIsExplainedOnStandardError) {
     int a = 0;
     GTSerializableValue<int> av(&a);
     GTSerializableSequence one;
     one.add(&av);
     testing::internal::CaptureStderr();
     EXPECT_THROW(one.fromString("{ 1 x"), BadDataException);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Unexpected character (4): 'x' in sequence: '{ 1 x'\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Unexpected character (4): 'x' in sequence: '{ 1 x'\n");
 }
 
 }  // namespace

@@ -62,9 +62,11 @@ struct BandCase {
 
 TEST(UTMTest, LatitudeBands) {
     const BandCase cases[] = {
-        {-80.0001, 'Z'}, {-80, 'C'}, {-72.0001, 'C'}, {-72, 'D'}, {-0.0001, 'M'}, {0, 'N'},
-        {45.5, 'T'},     {64, 'W'},  {71.9999, 'W'},  {72, 'X'},  {84, 'X'},      {84.0001, 'Z'},
-        {-90, 'Z'},      {90, 'Z'},  {std::numeric_limits<double>::quiet_NaN(), 'Z'},
+        {-80.0001, 'Z'}, {-80, 'C'},     {-72.0001, 'C'},
+        {-72, 'D'},      {-0.0001, 'M'}, {0, 'N'},
+        {45.5, 'T'},     {64, 'W'},      {71.9999, 'W'},
+        {72, 'X'},       {84, 'X'},      {84.0001, 'Z'},
+        {-90, 'Z'},      {90, 'Z'},      {std::numeric_limits<double>::quiet_NaN(), 'Z'},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(UTMLetterDesignator(c.lat), c.letter) << c.lat;

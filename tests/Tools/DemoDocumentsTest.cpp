@@ -7,9 +7,9 @@
 #include "Elevation/Elevation.h"
 #include "Tracks/GPXFormat.h"
 #include "Tracks/IGCFormat.h"
-#include "Waypoint/Waypoint.h"
 #include "Tracks/Track.h"
 #include "Tracks/TrackPoint.h"
+#include "Waypoint/Waypoint.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -25,8 +25,7 @@ using demo::DemoTerrain;
 using demotest::flight;
 using demotest::terrain;
 
-TEST(DemoDocuments, TheIGCLogReadsBackAsTheFlight)
-{
+TEST(DemoDocuments, TheIGCLogReadsBackAsTheFlight) {
     testsupport::TempDir dir;
     const std::string path = dir.file("Flights/demo.igc");
     DemoDocuments::writeFlightIGC(flight(), path);
@@ -53,8 +52,7 @@ TEST(DemoDocuments, TheIGCLogReadsBackAsTheFlight)
     }
 }
 
-TEST(DemoDocuments, BRecordsCarryPressureAndGpsAltitudes)
-{
+TEST(DemoDocuments, BRecordsCarryPressureAndGpsAltitudes) {
     const std::string igc = DemoDocuments::flightIGC(flight());
     std::istringstream in(igc);
     std::string line;
@@ -70,8 +68,7 @@ TEST(DemoDocuments, BRecordsCarryPressureAndGpsAltitudes)
     EXPECT_EQ(fix, flight().fixes().size());
 }
 
-TEST(DemoDocuments, TheElevationCatalogueReadsTheDemoDem)
-{
+TEST(DemoDocuments, TheElevationCatalogueReadsTheDemoDem) {
     testsupport::TempDir dir;
     terrain().writeDem(dir.file("DEMs"), "DemoValley");
     Elevation& elevation = Elevation::shared();
@@ -81,13 +78,12 @@ TEST(DemoDocuments, TheElevationCatalogueReadsTheDemoDem)
     ASSERT_TRUE(elevation.loadArea(GTRectangle(9.70, 46.60, 0.40, 0.20)));
     for (std::size_t i = 0; i < flight().fixes().size(); i += 400) {
         const auto& f = flight().fixes()[i];
-        EXPECT_NEAR(elevation.getElevation(f.latitude, f.longitude),
-                    terrain().gridHeightAtGeo(f.latitude, f.longitude), 60.0);
+        EXPECT_NEAR(elevation.getElevation(f.latitude, f.longitude), terrain().gridHeightAtGeo(f.latitude, f.longitude),
+                    60.0);
     }
 }
 
-TEST(DemoDocuments, TheWaypointsReadBackFromGpx)
-{
+TEST(DemoDocuments, TheWaypointsReadBackFromGpx) {
     testsupport::TempDir dir;
     const std::string path = dir.file("Waypoints/demo.gpx");
     DemoDocuments::writeWaypointsGPX(flight(), path);

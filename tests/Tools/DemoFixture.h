@@ -7,14 +7,12 @@
 
 namespace demotest {
 
-inline const demo::DemoTerrain& terrain()
-{
+inline const demo::DemoTerrain& terrain() {
     static const demo::DemoTerrain t;
     return t;
 }
 
-inline const demo::DemoFlight& flight()
-{
+inline const demo::DemoFlight& flight() {
     static const demo::DemoFlight f(terrain());
     return f;
 }

@@ -1,5 +1,5 @@
-#include "DemoFixture.h"
 #include "DemoFlight.h"
+#include "DemoFixture.h"
 #include "DemoTerrain.h"
 
 #include <gtest/gtest.h>
@@ -17,23 +17,20 @@ namespace {
 using demotest::flight;
 using demotest::terrain;
 
-double distance(const DemoFix& a, const DemoFix& b)
-{
+double distance(const DemoFix& a, const DemoFix& b) {
     double ax, ay, bx, by;
     terrain().toLocal(a.latitude, a.longitude, ax, ay);
     terrain().toLocal(b.latitude, b.longitude, bx, by);
     return std::hypot(bx - ax, by - ay);
 }
 
-double median(std::vector<double> v)
-{
+double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? NAN : v[v.size() / 2];
 }
 
 // Airborne fixes span from the first to the last fix flagged in the air.
-std::pair<std::size_t, std::size_t> airborneRange()
-{
+std::pair<std::size_t, std::size_t> airborneRange() {
     const auto& f = flight().fixes();
     std::size_t first = 0, last = 0;
     while (first < f.size() && !f[first].airborne) ++first;
@@ -44,8 +41,7 @@ std::pair<std::size_t, std::size_t> airborneRange()
 
 }  // namespace
 
-TEST(DemoFlight, SameSeedSameFlight)
-{
+TEST(DemoFlight, SameSeedSameFlight) {
     const DemoFlight again(terrain());
     ASSERT_EQ(again.fixes().size(), flight().fixes().size());
     for (std::size_t i = 0; i < again.fixes().size(); i += 97) {
@@ -54,8 +50,7 @@ TEST(DemoFlight, SameSeedSameFlight)
     }
 }
 
-TEST(DemoFlight, AnHourAndMoreOfOneSecondFixes)
-{
+TEST(DemoFlight, AnHourAndMoreOfOneSecondFixes) {
     const auto& f = flight().fixes();
     ASSERT_GT(f.size(), 100u);
     for (std::size_t i = 1; i < f.size(); ++i) ASSERT_EQ(f[i].time - f[i - 1].time, 1) << i;
@@ -67,8 +62,7 @@ TEST(DemoFlight, AnHourAndMoreOfOneSecondFixes)
     EXPECT_GE(f.size() - last, 60u);
 }
 
-TEST(DemoFlight, NeverBelowTheGroundWhileFlying)
-{
+TEST(DemoFlight, NeverBelowTheGroundWhileFlying) {
     const auto& f = flight().fixes();
     const auto [first, last] = airborneRange();
     constexpr int LAUNCH_AND_FLARE_S = 60;
@@ -78,22 +72,21 @@ TEST(DemoFlight, NeverBelowTheGroundWhileFlying)
         if (i > first + LAUNCH_AND_FLARE_S && i + 3 * LAUNCH_AND_FLARE_S < last) {
             ASSERT_GE(f[i].trueAltitude - ground, 40.0) << "fix " << i;
             // Against the elevation files too, which smooth the peaks between their samples.
-            ASSERT_GE(f[i].gpsAltitude - terrain().gridHeightAtGeo(f[i].latitude, f[i].longitude), 25.0)
-                << "fix " << i;
+            ASSERT_GE(f[i].gpsAltitude - terrain().gridHeightAtGeo(f[i].latitude, f[i].longitude), 25.0) << "fix " << i;
         }
     }
     for (std::size_t i : {std::size_t{0}, first - 1, last + 1, f.size() - 1})
         EXPECT_NEAR(f[i].gpsAltitude, terrain().heightAtGeo(f[i].latitude, f[i].longitude), 15.0) << i;
 }
 
-TEST(DemoFlight, TakesOffOnASlopeAndLandsOnTheValleyFloor)
-{
+TEST(DemoFlight, TakesOffOnASlopeAndLandsOnTheValleyFloor) {
     const auto& f = flight().fixes();
     const auto [first, last] = airborneRange();
     double x, y;
     terrain().toLocal(f[0].latitude, f[0].longitude, x, y);
     const double slope = std::hypot(terrain().heightAt(x + 50, y) - terrain().heightAt(x - 50, y),
-                                    terrain().heightAt(x, y + 50) - terrain().heightAt(x, y - 50)) / 100.0;
+                                    terrain().heightAt(x, y + 50) - terrain().heightAt(x, y - 50)) /
+                         100.0;
     EXPECT_GT(slope, 0.25);
     EXPECT_GT(f[0].gpsAltitude, terrain().valleyFloor(x) + 500.0);
 
@@ -102,8 +95,7 @@ TEST(DemoFlight, TakesOffOnASlopeAndLandsOnTheValleyFloor)
     EXPECT_LT(std::fabs(y - terrain().valleyAxisY(x)), DemoTerrain::FLOOR_HALF_WIDTH_M);
 }
 
-TEST(DemoFlight, SpeedsClimbsAndSinkOfAParaglider)
-{
+TEST(DemoFlight, SpeedsClimbsAndSinkOfAParaglider) {
     const auto& f = flight().fixes();
     const auto [first, last] = airborneRange();
     constexpr std::size_t WINDOW = 10;
@@ -132,8 +124,7 @@ TEST(DemoFlight, SpeedsClimbsAndSinkOfAParaglider)
     EXPECT_GT(climbs.size() * 4, speeds.size());
 }
 
-TEST(DemoFlight, CirclesInThermals)
-{
+TEST(DemoFlight, CirclesInThermals) {
     const auto& f = flight().fixes();
     const auto [first, last] = airborneRange();
     // Accumulated heading change: many full circles, both ways.
@@ -152,8 +143,7 @@ TEST(DemoFlight, CirclesInThermals)
     EXPECT_GT(right / (2 * M_PI), 20.0);
 }
 
-TEST(DemoFlight, PressureAltitudeFollowsTheGpsOnAWarmHighPressureDay)
-{
+TEST(DemoFlight, PressureAltitudeFollowsTheGpsOnAWarmHighPressureDay) {
     for (const DemoFix& fix : flight().fixes()) {
         const double diff = fix.gpsAltitude - fix.pressureAltitude;
         ASSERT_GT(diff, 20.0);
@@ -161,8 +151,7 @@ TEST(DemoFlight, PressureAltitudeFollowsTheGpsOnAWarmHighPressureDay)
     }
 }
 
-TEST(DemoFlight, WaypointsMarkTakeOffTurnpointsAndLanding)
-{
+TEST(DemoFlight, WaypointsMarkTakeOffTurnpointsAndLanding) {
     const auto& w = flight().waypoints();
     ASSERT_EQ(w.size(), 4u);
     EXPECT_EQ(w.front().name, "Take-off");

@@ -1,11 +1,11 @@
 #include "DemoMap.h"
 #include "DemoTerrain.h"
 
-#include "support/TestSupport.h"
 #include "Toolkit/Exceptions.h"
+#include "support/TestSupport.h"
 
-#include <gtest/gtest.h>
 #include <gdal_priv.h>
+#include <gtest/gtest.h>
 #include <ogr_spatialref.h>
 
 #include <set>
@@ -13,8 +13,7 @@
 using demo::DemoMap;
 using demo::DemoTerrain;
 
-TEST(DemoMap, CoversTheTerrainAndShowsReliefRiverAndGrid)
-{
+TEST(DemoMap, CoversTheTerrainAndShowsReliefRiverAndGrid) {
     const DemoTerrain terrain;
     const demo::DemoMapImage img = DemoMap(terrain).render(300, 320);
     ASSERT_EQ(img.rgb.size(), 300u * 320u * 3u);
@@ -37,8 +36,7 @@ TEST(DemoMap, CoversTheTerrainAndShowsReliefRiverAndGrid)
     EXPECT_TRUE(river);
 }
 
-TEST(DemoMap, WritesAGeoreferencedGeoTiff)
-{
+TEST(DemoMap, WritesAGeoreferencedGeoTiff) {
     const DemoTerrain terrain;
     const demo::DemoMapImage img = DemoMap(terrain).render(64, 64);
     testsupport::TempDir dir;
@@ -63,8 +61,7 @@ TEST(DemoMap, WritesAGeoreferencedGeoTiff)
     GDALClose(ds);
 }
 
-TEST(DemoMap, RefusesAnImageTooSmallToHoldAPixelGrid)
-{
+TEST(DemoMap, RefusesAnImageTooSmallToHoldAPixelGrid) {
     const DemoTerrain terrain;
     EXPECT_THROW(DemoMap(terrain).render(1, 50), IllegalArgumentException);
 }

@@ -1,8 +1,8 @@
-#include "DemoFixture.h"
 #include "DemoTerrain.h"
+#include "DemoFixture.h"
 
-#include "support/TestSupport.h"
 #include "Toolkit/Exceptions.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +16,7 @@ using demotest::terrain;
 
 namespace {
 
-std::string headerValue(const std::string& header, const std::string& key)
-{
+std::string headerValue(const std::string& header, const std::string& key) {
     std::istringstream in(header);
     std::string k, v;
     while (in >> k >> v)
@@ -27,16 +26,14 @@ std::string headerValue(const std::string& header, const std::string& key)
 
 }  // namespace
 
-TEST(DemoTerrain, SameSeedSameGridOtherSeedOtherGrid)
-{
+TEST(DemoTerrain, SameSeedSameGridOtherSeedOtherGrid) {
     const DemoTerrain again;
     EXPECT_EQ(again.grid(), terrain().grid());
     const DemoTerrain other(DemoTerrain::DEFAULT_SEED + 1);
     EXPECT_NE(other.grid(), terrain().grid());
 }
 
-TEST(DemoTerrain, HeightsOfAnAlpineArea)
-{
+TEST(DemoTerrain, HeightsOfAnAlpineArea) {
     std::vector<std::int16_t> g = terrain().grid();
     ASSERT_EQ(g.size(), static_cast<std::size_t>(DemoTerrain::ROWS) * DemoTerrain::COLUMNS);
     std::sort(g.begin(), g.end());
@@ -49,8 +46,7 @@ TEST(DemoTerrain, HeightsOfAnAlpineArea)
     EXPECT_LE(quantile(1), 4000);
 }
 
-TEST(DemoTerrain, MainValleyHasAFlatFloorAndSteepWalls)
-{
+TEST(DemoTerrain, MainValleyHasAFlatFloorAndSteepWalls) {
     const DemoTerrain& t = terrain();
     // Away from the mouths of the side valleys.
     for (double x : {-7500.0, -5500.0}) {
@@ -64,8 +60,7 @@ TEST(DemoTerrain, MainValleyHasAFlatFloorAndSteepWalls)
     }
 }
 
-TEST(DemoTerrain, LocalPlaneRoundTripsAndCoversTheGrid)
-{
+TEST(DemoTerrain, LocalPlaneRoundTripsAndCoversTheGrid) {
     const DemoTerrain& t = terrain();
     double x, y, lat, lon;
     t.toLocal(46.5, 9.9, x, y);
@@ -76,8 +71,7 @@ TEST(DemoTerrain, LocalPlaneRoundTripsAndCoversTheGrid)
     EXPECT_NEAR(t.maxY() - t.minY(), 44500.0, 500.0);
 }
 
-TEST(DemoTerrain, WritesADialectOneHeaderAndABigEndianGrid)
-{
+TEST(DemoTerrain, WritesADialectOneHeaderAndABigEndianGrid) {
     testsupport::TempDir dir;
     terrain().writeDem(dir.file("DEMs"), "Demo");
     const std::string header = testsupport::readFile(dir.path() / "DEMs/Demo.hdr");
@@ -99,13 +93,12 @@ TEST(DemoTerrain, WritesADialectOneHeaderAndABigEndianGrid)
         EXPECT_EQ(static_cast<std::int16_t>((hi << 8) | lo), g[i]) << i;
     }
     // No temporary files are left behind.
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path() / "DEMs"),
-                            std::filesystem::directory_iterator()),
-              2);
+    EXPECT_EQ(
+        std::distance(std::filesystem::directory_iterator(dir.path() / "DEMs"), std::filesystem::directory_iterator()),
+        2);
 }
 
-TEST(DemoTerrain, GridSamplesMatchTheModelAtTheirPositions)
-{
+TEST(DemoTerrain, GridSamplesMatchTheModelAtTheirPositions) {
     const DemoTerrain& t = terrain();
     const int r = 200, c = 333;
     const double lat = t.north() - r * DemoTerrain::GRID_STEP_DEG;
@@ -114,8 +107,7 @@ TEST(DemoTerrain, GridSamplesMatchTheModelAtTheirPositions)
     EXPECT_NEAR(t.gridHeightAtGeo(lat, lon), t.grid()[static_cast<std::size_t>(r) * DemoTerrain::COLUMNS + c], 1e-6);
 }
 
-TEST(DemoTerrain, WritingIntoAFileInsteadOfAFolderFails)
-{
+TEST(DemoTerrain, WritingIntoAFileInsteadOfAFolderFails) {
     testsupport::TempDir dir;
     testsupport::writeFile(dir.path() / "file", "");
     EXPECT_THROW(terrain().writeDem(dir.file("file/DEMs"), "Demo"), IOException);

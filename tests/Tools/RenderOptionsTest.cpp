@@ -4,8 +4,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(RenderOptions, DefaultsAndEveryOption)
-{
+TEST(RenderOptions, DefaultsAndEveryOption) {
     const RenderOptions d = parseRenderOptions({"-o", "out.png", "flight.igc"});
     EXPECT_EQ(d.output, "out.png");
     ASSERT_EQ(d.files.size(), 1u);
@@ -15,10 +14,10 @@ TEST(RenderOptions, DefaultsAndEveryOption)
     EXPECT_FALSE(d.vario);
     EXPECT_TRUE(d.map.empty());
 
-    const RenderOptions o = parseRenderOptions({"a.igc", "--size", "640x480", "--theta", "30", "--phi", "-70",
-                                                "--distance", "25000", "--zoom", "2", "--vertical-scale", "1.5",
-                                                "--vario", "--map", "auto", "--map-decal", "--output", "p.png",
-                                                "b.gpx"});
+    const RenderOptions o = parseRenderOptions(
+        {"a.igc",  "--size", "640x480",          "--theta", "30",      "--phi", "-70",  "--distance",  "25000",
+         "--zoom", "2",      "--vertical-scale", "1.5",     "--vario", "--map", "auto", "--map-decal", "--output",
+         "p.png",  "b.gpx"});
     EXPECT_EQ(o.width, 640);
     EXPECT_EQ(o.height, 480);
     EXPECT_FLOAT_EQ(o.theta, 30);
@@ -33,20 +32,18 @@ TEST(RenderOptions, DefaultsAndEveryOption)
     EXPECT_EQ(o.files, (std::vector<std::string>{"a.igc", "b.gpx"}));
 }
 
-TEST(RenderOptions, HelpNeedsNothingElse)
-{
+TEST(RenderOptions, HelpNeedsNothingElse) {
     EXPECT_TRUE(parseRenderOptions({"--help"}).help);
     EXPECT_TRUE(parseRenderOptions({"-h"}).help);
 }
 
-TEST(RenderOptions, BadArgumentsAreRefusedWithAReason)
-{
+TEST(RenderOptions, BadArgumentsAreRefusedWithAReason) {
     const std::vector<std::vector<std::string>> bad = {
-        {},                                          // nothing to do
-        {"a.igc"},                                   // no output
-        {"-o", "p.png"},                             // no file
-        {"-o"},                                      // missing value
-        {"-o", "p.png", "a.igc", "--size", "640"},   // no height
+        {},                                         // nothing to do
+        {"a.igc"},                                  // no output
+        {"-o", "p.png"},                            // no file
+        {"-o"},                                     // missing value
+        {"-o", "p.png", "a.igc", "--size", "640"},  // no height
         {"-o", "p.png", "a.igc", "--size", "0x10"},
         {"-o", "p.png", "a.igc", "--size", "99999x10"},
         {"-o", "p.png", "a.igc", "--size", "12x"},

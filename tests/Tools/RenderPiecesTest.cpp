@@ -7,12 +7,11 @@
 #include <gdal_priv.h>
 #include <gtest/gtest.h>
 
-TEST(PngFile, WritesThePixelsTopRowFirst)
-{
+TEST(PngFile, WritesThePixelsTopRowFirst) {
     testsupport::TempDir dir;
     const int w = 4, h = 3;
     std::vector<std::uint8_t> rgb(w * h * 3, 0);
-    rgb[0] = 255;                      // top-left red
+    rgb[0] = 255;                              // top-left red
     rgb[((h - 1) * w + w - 1) * 3 + 2] = 255;  // bottom-right blue
     const std::string path = dir.file("p.png");
     writePng(path, w, h, rgb);
@@ -25,23 +24,20 @@ TEST(PngFile, WritesThePixelsTopRowFirst)
     EXPECT_EQ(ds->GetRasterYSize(), h);
     std::vector<std::uint8_t> back(rgb.size());
     int bands[3] = {1, 2, 3};
-    ASSERT_EQ(ds->RasterIO(GF_Read, 0, 0, w, h, back.data(), w, h, GDT_Byte, 3, bands, 3, w * 3, 1, nullptr),
-              CE_None);
+    ASSERT_EQ(ds->RasterIO(GF_Read, 0, 0, w, h, back.data(), w, h, GDT_Byte, 3, bands, 3, w * 3, 1, nullptr), CE_None);
     GDALClose(ds);
     EXPECT_EQ(back, rgb);
     // Only the picture is left in the folder.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 1);
 }
 
-TEST(PngFile, RefusesMismatchedPixelsAndUnwritablePlaces)
-{
+TEST(PngFile, RefusesMismatchedPixelsAndUnwritablePlaces) {
     testsupport::TempDir dir;
     EXPECT_THROW(writePng(dir.file("p.png"), 4, 4, std::vector<std::uint8_t>(10)), IllegalArgumentException);
     EXPECT_THROW(writePng(dir.file("missing/p.png"), 1, 1, std::vector<std::uint8_t>(3)), IOException);
 }
 
-TEST(FreeTypeRasterizer, DrawsLabelsWithAHalo)
-{
+TEST(FreeTypeRasterizer, DrawsLabelsWithAHalo) {
     FreeTypeRasterizer r;
     if (!r.valid()) GTEST_SKIP() << "font missing: " << FreeTypeRasterizer::DEFAULT_FONT;
     const float white[4] = {1, 1, 1, 1};
@@ -69,8 +65,7 @@ TEST(FreeTypeRasterizer, DrawsLabelsWithAHalo)
     EXPECT_TRUE(r.render("", 14, white, none).empty());
 }
 
-TEST(FreeTypeRasterizer, AMissingFontDrawsNothing)
-{
+TEST(FreeTypeRasterizer, AMissingFontDrawsNothing) {
     FreeTypeRasterizer r("/nonexistent/font.ttf");
     EXPECT_FALSE(r.valid());
     const float white[4] = {1, 1, 1, 1};

@@ -2,22 +2,19 @@
 
 #include <gtest/gtest.h>
 
-
 namespace fs = std::filesystem;
 
 namespace {
 
 const fs::path DEMO_TOOL = fs::path(SKYVELL_BINARY_DIR) / "src/Tools/skyvell-demo/skyvell-demo";
 
-int runDemoTool(const std::string& arguments, std::string* output = nullptr)
-{
+int runDemoTool(const std::string& arguments, std::string* output = nullptr) {
     return testsupport::runCommand(DEMO_TOOL.string() + " " + arguments + " 2>&1", output);
 }
 
 }  // namespace
 
-TEST(SkyvellDemoTool, WritesTheDemoSupportFolder)
-{
+TEST(SkyvellDemoTool, WritesTheDemoSupportFolder) {
     SKIP_IF_MISSING(DEMO_TOOL);
     testsupport::TempDir dir;
     const fs::path out = dir.path() / "demo";
@@ -29,8 +26,7 @@ TEST(SkyvellDemoTool, WritesTheDemoSupportFolder)
     EXPECT_EQ(testsupport::readFile(out / "Flights/DemoFlight.igc").substr(0, 14), "AXXX000Skyvell");
 }
 
-TEST(SkyvellDemoTool, BadArgumentsAndUnusableFoldersFail)
-{
+TEST(SkyvellDemoTool, BadArgumentsAndUnusableFoldersFail) {
     SKIP_IF_MISSING(DEMO_TOOL);
     EXPECT_EQ(runDemoTool(""), 2);
     EXPECT_EQ(runDemoTool("a b"), 2);

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace fs = std::filesystem;
 
 namespace {
@@ -15,8 +14,7 @@ struct InfoRun {
     std::string err;
 };
 
-InfoRun info(const std::string& arguments)
-{
+InfoRun info(const std::string& arguments) {
     testsupport::TempDir tmp;
     const std::string errFile = tmp.file("stderr");
     const std::string command = INFO.string() + " " + arguments + " 2>'" + errFile + "'";
@@ -25,22 +23,17 @@ InfoRun info(const std::string& arguments)
     return {status, out, testsupport::readFile(errFile)};
 }
 
-std::string quote(const std::string& path)
-{
-    return "'" + path + "'";
-}
+std::string quote(const std::string& path) { return "'" + path + "'"; }
 
-const char* const FLIGHT =
-    "AXCS000\r\nHFDTE150705\r\nHFPLTPILOTINCHARGE:Jo \"Ace\" Pilot\r\nHFGTYGLIDERTYPE:Wing\r\n"
-    "HFGIDGLIDERID:D-1\r\nLPLTfirst\r\nLPLT\r\nLPLTsecond\r\n"
-    "B2359584530000N00630000EA0100001000\r\n"
-    "B2359594531000N00630000EA0100001050\r\n"
-    "B0000034532000N00630000EA0100001020\r\n";
+const char* const FLIGHT = "AXCS000\r\nHFDTE150705\r\nHFPLTPILOTINCHARGE:Jo \"Ace\" Pilot\r\nHFGTYGLIDERTYPE:Wing\r\n"
+                           "HFGIDGLIDERID:D-1\r\nLPLTfirst\r\nLPLT\r\nLPLTsecond\r\n"
+                           "B2359584530000N00630000EA0100001000\r\n"
+                           "B2359594531000N00630000EA0100001050\r\n"
+                           "B0000034532000N00630000EA0100001020\r\n";
 
 }  // namespace
 
-TEST(SkyvellInfoTool, PrintsEveryTrackFigure)
-{
+TEST(SkyvellInfoTool, PrintsEveryTrackFigure) {
     SKIP_IF_MISSING(INFO);
     testsupport::TempDir dir;
     testsupport::writeFile(dir.path() / "f.igc", FLIGHT);
@@ -48,26 +41,25 @@ TEST(SkyvellInfoTool, PrintsEveryTrackFigure)
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out, dir.file("f.igc") + "\n"
-                     "  Type:              IGC Track Log\n"
-                     "  Track 1\n"
-                     "    Fixes:            3\n"
-                     "    Date:             2005-07-15\n"
-                     "    Start time:       23:59:58 UTC\n"
-                     "    Duration:         0:00:05\n"
-                     "    Length:           3.705 km\n"
-                     "    Lowest altitude:  1000 m\n"
-                     "    Highest altitude: 1050 m\n"
-                     "    Climb:            50 m\n"
-                     "    Descent:          30 m\n"
-                     "    Pilot:            Jo \"Ace\" Pilot\n"
-                     "    Glider type:      Wing\n"
-                     "    Glider id:        D-1\n"
-                     "    Comment:          first\nsecond\n"
-                     "  Waypoints:         0\n");
+                                         "  Type:              IGC Track Log\n"
+                                         "  Track 1\n"
+                                         "    Fixes:            3\n"
+                                         "    Date:             2005-07-15\n"
+                                         "    Start time:       23:59:58 UTC\n"
+                                         "    Duration:         0:00:05\n"
+                                         "    Length:           3.705 km\n"
+                                         "    Lowest altitude:  1000 m\n"
+                                         "    Highest altitude: 1050 m\n"
+                                         "    Climb:            50 m\n"
+                                         "    Descent:          30 m\n"
+                                         "    Pilot:            Jo \"Ace\" Pilot\n"
+                                         "    Glider type:      Wing\n"
+                                         "    Glider id:        D-1\n"
+                                         "    Comment:          first\nsecond\n"
+                                         "  Waypoints:         0\n");
 }
 
-TEST(SkyvellInfoTool, Json)
-{
+TEST(SkyvellInfoTool, Json) {
     SKIP_IF_MISSING(INFO);
     testsupport::TempDir dir;
     testsupport::writeFile(dir.path() / "f.igc", FLIGHT);
@@ -84,19 +76,23 @@ TEST(SkyvellInfoTool, Json)
     EXPECT_EQ(r.out.substr(r.out.size() - 3), "]}\n");
 }
 
-TEST(SkyvellInfoTool, UnreadableFilesFailClearly)
-{
+TEST(SkyvellInfoTool, UnreadableFilesFailClearly) {
     SKIP_IF_MISSING(INFO);
     testsupport::TempDir dir;
     testsupport::writeFile(dir.path() / "empty.igc", "");
     testsupport::writeFile(dir.path() / "noise.bin", "\x01\x02\x03 not a flight");
     testsupport::writeFile(dir.path() / "ok.igc", FLIGHT);
-    struct Case { std::string file; std::string message; };
+    struct Case {
+        std::string file;
+        std::string message;
+    };
     const std::vector<Case> cases = {
-        {dir.file("missing.igc"), "skyvell-info: Could not open file (" + dir.file("missing.igc") + "): No such file or directory\n"},
+        {dir.file("missing.igc"),
+         "skyvell-info: Could not open file (" + dir.file("missing.igc") + "): No such file or directory\n"},
         {dir.file(""), "skyvell-info: Could not open file (" + dir.file("") + "): it is a folder\n"},
         {dir.file("empty.igc"), "skyvell-info: File is empty (" + dir.file("empty.igc") + ")\n"},
-        {dir.file("noise.bin"), "skyvell-info: Unknown file type, neither IGC nor GPX (" + dir.file("noise.bin") + ")\n"},
+        {dir.file("noise.bin"),
+         "skyvell-info: Unknown file type, neither IGC nor GPX (" + dir.file("noise.bin") + ")\n"},
     };
     for (const Case& c : cases) {
         const InfoRun r = info(quote(dir.file("ok.igc")) + " " + quote(c.file));
@@ -106,11 +102,10 @@ TEST(SkyvellInfoTool, UnreadableFilesFailClearly)
     }
 }
 
-TEST(SkyvellInfoTool, BadArguments)
-{
+TEST(SkyvellInfoTool, BadArguments) {
     SKIP_IF_MISSING(INFO);
-    for (const char* args : {"", "--frobnicate x.igc", "x.igc --convert", "a.igc b.igc --convert c.igc",
-                             "x.igc --convert out.txt"}) {
+    for (const char* args :
+         {"", "--frobnicate x.igc", "x.igc --convert", "a.igc b.igc --convert c.igc", "x.igc --convert out.txt"}) {
         const InfoRun r = info(args);
         EXPECT_EQ(r.status, 2) << args;
         EXPECT_NE(r.err.find("skyvell-info"), std::string::npos) << args;
@@ -118,8 +113,7 @@ TEST(SkyvellInfoTool, BadArguments)
     EXPECT_EQ(info("--help").status, 0);
 }
 
-TEST(SkyvellInfoTool, ConvertsThroughATemporaryFile)
-{
+TEST(SkyvellInfoTool, ConvertsThroughATemporaryFile) {
     SKIP_IF_MISSING(INFO);
     testsupport::TempDir dir;
     testsupport::writeFile(dir.path() / "f.igc", FLIGHT);
@@ -145,8 +139,7 @@ TEST(SkyvellInfoTool, ConvertsThroughATemporaryFile)
     EXPECT_NE(bad.err.find("Could not create file ("), std::string::npos) << bad.err;
 }
 
-TEST(SkyvellInfoTool, RealAndMalformedFiles)
-{
+TEST(SkyvellInfoTool, RealAndMalformedFiles) {
     SKIP_IF_MISSING(INFO);
     const fs::path midnight = testsupport::sharedData("igc/2016-11-08-xcs-aaa-02.igc");
     SKIP_IF_MISSING(midnight);
@@ -164,8 +157,7 @@ TEST(SkyvellInfoTool, RealAndMalformedFiles)
     }
 }
 
-TEST(SkyvellInfoTool, GpxInAndOut)
-{
+TEST(SkyvellInfoTool, GpxInAndOut) {
     SKIP_IF_MISSING(INFO);
     testsupport::TempDir dir;
     testsupport::writeFile(dir.path() / "f.igc", FLIGHT);
@@ -173,10 +165,10 @@ TEST(SkyvellInfoTool, GpxInAndOut)
     ASSERT_EQ(r.status, 0) << r.err;
     const InfoRun back = info("--json " + quote(dir.file("f.gpx")));
     EXPECT_EQ(back.status, 0) << back.err;
-    for (const char* piece : {"\"type\": \"GPS eXchange document\"", "\"createdWithThisProgram\": true", "\"fixes\": 3",
-                              "\"start\": 1121471998", "\"duration\": 5", "\"climb\": 50.0",
-                              "\"pilot\": \"Jo \\\"Ace\\\" Pilot\"", "\"gliderType\": \"Wing\"",
-                              "\"comment\": \"first\\nsecond\""})
+    for (const char* piece :
+         {"\"type\": \"GPS eXchange document\"", "\"createdWithThisProgram\": true", "\"fixes\": 3",
+          "\"start\": 1121471998", "\"duration\": 5", "\"climb\": 50.0", "\"pilot\": \"Jo \\\"Ace\\\" Pilot\"",
+          "\"gliderType\": \"Wing\"", "\"comment\": \"first\\nsecond\""})
         EXPECT_NE(back.out.find(piece), std::string::npos) << piece << "\n" << back.out;
 
     // Real GPX files: tracks and waypoints are counted; IGC output keeps one track and warns.
@@ -187,8 +179,9 @@ TEST(SkyvellInfoTool, GpxInAndOut)
     EXPECT_NE(hills.out.find("  Waypoints:         46\n"), std::string::npos) << hills.out;
     const InfoRun toIgc = info(quote(gpx.string()) + " --convert " + quote(dir.file("hills.igc")));
     EXPECT_EQ(toIgc.status, 0) << toIgc.err;
-    EXPECT_NE(toIgc.err.find("warning: IGC holds the first track only and no waypoints; 2 more tracks and 46 waypoints"),
-              std::string::npos)
+    EXPECT_NE(
+        toIgc.err.find("warning: IGC holds the first track only and no waypoints; 2 more tracks and 46 waypoints"),
+        std::string::npos)
         << toIgc.err;
     EXPECT_NE(info(quote(dir.file("hills.igc"))).out.find("Track 1"), std::string::npos);
 }

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace fs = std::filesystem;
 
 namespace {
@@ -15,39 +14,37 @@ struct ToolRun {
     std::string output;
 };
 
-ToolRun run(const std::string& arguments)
-{
+ToolRun run(const std::string& arguments) {
     std::string output;
     const int status = testsupport::runCommand(TOOL.string() + " " + arguments + " 2>&1", &output);
     return {status, output};
 }
 
-TEST(SkyvellInitTool, StartsAndQuitsOnTheGivenSupportFolder)
-{
+TEST(SkyvellInitTool, StartsAndQuitsOnTheGivenSupportFolder) {
     SKIP_IF_MISSING(TOOL);
     testsupport::TempDir dir;
     const fs::path support = dir.path() / "support";
     const ToolRun r = run("--support-dir '" + support.string() + "'");
     EXPECT_EQ(r.status, 0) << r.output;
-    EXPECT_EQ(r.output,
-              "Skyvell 0.0.18\n"
-              "[  0%] Initializing...\n"
-              "[  9%] Loading settings...\n"
-              "[ 18%] GDAL init...\n"
-              "[ 27%] Loading maps...\n"
-              "[ 62%] Loading waypoints...\n"
-              "[ 72%] Loading DEMs...\n"
-              // A fresh, empty DEMs folder is no error.
-              "[ 81%] Controllers init...\n"
-              "[100%] Start-up finished.\n"
-              "Support folder: " + support.string() + "/\n"
-              "Settings saved: " + support.string() + "/settings\n");
-    EXPECT_EQ(testsupport::readFile(support / "settings"),
-              testsupport::DEFAULT_SETTINGS_TEXT);
+    EXPECT_EQ(r.output, "Skyvell 0.0.18\n"
+                        "[  0%] Initializing...\n"
+                        "[  9%] Loading settings...\n"
+                        "[ 18%] GDAL init...\n"
+                        "[ 27%] Loading maps...\n"
+                        "[ 62%] Loading waypoints...\n"
+                        "[ 72%] Loading DEMs...\n"
+                        // A fresh, empty DEMs folder is no error.
+                        "[ 81%] Controllers init...\n"
+                        "[100%] Start-up finished.\n"
+                        "Support folder: " +
+                            support.string() +
+                            "/\n"
+                            "Settings saved: " +
+                            support.string() + "/settings\n");
+    EXPECT_EQ(testsupport::readFile(support / "settings"), testsupport::DEFAULT_SETTINGS_TEXT);
 }
 
-TEST(SkyvellInitTool, BadArgumentsAndUnusableFoldersFailClearly)
-{
+TEST(SkyvellInitTool, BadArgumentsAndUnusableFoldersFailClearly) {
     SKIP_IF_MISSING(TOOL);
     testsupport::TempDir dir;
     EXPECT_EQ(run("--support-dir").status, 2);

@@ -16,14 +16,12 @@ namespace {
 
 const fs::path RENDER_TOOL = fs::path(SKYVELL_BINARY_DIR) / "src/Tools/skyvell-render/skyvell-render";
 
-int runRenderTool(const std::string& arguments, std::string* output = nullptr)
-{
+int runRenderTool(const std::string& arguments, std::string* output = nullptr) {
     return testsupport::runCommand(RENDER_TOOL.string() + " " + arguments + " 2>&1", output);
 }
 
 // A demo support folder, made once for all tests of this file.
-const fs::path& demoSupport()
-{
+const fs::path& demoSupport() {
     static testsupport::TempDir dir;
     static bool made = false;
     if (!made) {
@@ -42,16 +40,14 @@ struct Picture {
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> rgb;
-    int count(bool (*test)(const std::uint8_t*)) const
-    {
+    int count(bool (*test)(const std::uint8_t*)) const {
         int n = 0;
         for (std::size_t i = 0; i + 2 < rgb.size(); i += 3) n += test(&rgb[i]);
         return n;
     }
 };
 
-Picture readPicture(const fs::path& path)
-{
+Picture readPicture(const fs::path& path) {
     Picture p;
     GDALAllRegister();
     GDALDataset* ds = static_cast<GDALDataset*>(GDALOpen(path.c_str(), GA_ReadOnly));
@@ -60,16 +56,14 @@ Picture readPicture(const fs::path& path)
     p.height = ds->GetRasterYSize();
     p.rgb.resize(static_cast<std::size_t>(p.width) * p.height * 3);
     int bands[3] = {1, 2, 3};
-    if (ds->GetRasterCount() < 3 ||
-        ds->RasterIO(GF_Read, 0, 0, p.width, p.height, p.rgb.data(), p.width, p.height, GDT_Byte, 3, bands, 3,
-                     p.width * 3, 1, nullptr) != CE_None)
+    if (ds->GetRasterCount() < 3 || ds->RasterIO(GF_Read, 0, 0, p.width, p.height, p.rgb.data(), p.width, p.height,
+                                                 GDT_Byte, 3, bands, 3, p.width * 3, 1, nullptr) != CE_None)
         p.rgb.clear();
     GDALClose(ds);
     return p;
 }
 
-std::string demoFiles()
-{
+std::string demoFiles() {
     return "'" + (demoSupport() / "Flights/DemoFlight.igc").string() + "' '" +
            (demoSupport() / "Waypoints/DemoWaypoints.gpx").string() + "'";
 }
@@ -77,11 +71,12 @@ std::string demoFiles()
 }  // namespace
 
 // Pixels where two pictures of the same view differ, as (before, after) colour pairs.
-std::vector<std::pair<const std::uint8_t*, const std::uint8_t*>> changed(const Picture& a, const Picture& b)
-{
+std::vector<std::pair<const std::uint8_t*, const std::uint8_t*>> changed(const Picture& a, const Picture& b) {
     std::vector<std::pair<const std::uint8_t*, const std::uint8_t*>> out;
     for (std::size_t i = 0; i + 2 < a.rgb.size() && i + 2 < b.rgb.size(); i += 3)
-        if (std::abs(a.rgb[i] - b.rgb[i]) + std::abs(a.rgb[i + 1] - b.rgb[i + 1]) + std::abs(a.rgb[i + 2] - b.rgb[i + 2]) > 60)
+        if (std::abs(a.rgb[i] - b.rgb[i]) + std::abs(a.rgb[i + 1] - b.rgb[i + 1]) +
+                std::abs(a.rgb[i + 2] - b.rgb[i + 2]) >
+            60)
             out.emplace_back(&a.rgb[i], &b.rgb[i]);
     return out;
 }
@@ -89,8 +84,7 @@ std::vector<std::pair<const std::uint8_t*, const std::uint8_t*>> changed(const P
 bool reddish(const std::uint8_t* c) { return c[0] > 120 && c[0] > 2 * c[1] && c[0] > 2 * c[2]; }
 bool bluish(const std::uint8_t* c) { return c[2] > 120 && c[2] > c[0] + 50 && c[2] > c[1] + 30; }
 
-TEST(SkyvellRenderTool, DrawsTheFlightOverItsTerrain)
-{
+TEST(SkyvellRenderTool, DrawsTheFlightOverItsTerrain) {
     SKIP_IF_MISSING(RENDER_TOOL);
     testsupport::TempDir out;
     const fs::path first = out.path() / "demo.png";
@@ -105,14 +99,14 @@ TEST(SkyvellRenderTool, DrawsTheFlightOverItsTerrain)
     ASSERT_EQ(p.height, 300);
     ASSERT_FALSE(p.rgb.empty());
     std::set<int> colours;
-    for (std::size_t i = 0; i < p.rgb.size(); i += 3) colours.insert((p.rgb[i] << 16) | (p.rgb[i + 1] << 8) | p.rgb[i + 2]);
+    for (std::size_t i = 0; i < p.rgb.size(); i += 3)
+        colours.insert((p.rgb[i] << 16) | (p.rgb[i + 1] << 8) | p.rgb[i + 2]);
     EXPECT_GT(colours.size(), 200u);
     // The same files give the same picture.
     EXPECT_EQ(readPicture(again).rgb, p.rgb);
 }
 
-TEST(SkyvellRenderTool, ColoursTheTrackByVerticalSpeedOverADrapedMap)
-{
+TEST(SkyvellRenderTool, ColoursTheTrackByVerticalSpeedOverADrapedMap) {
     SKIP_IF_MISSING(RENDER_TOOL);
     testsupport::TempDir out;
     const fs::path plain = out.path() / "plain.png";
@@ -141,8 +135,7 @@ TEST(SkyvellRenderTool, ColoursTheTrackByVerticalSpeedOverADrapedMap)
     EXPECT_LT(redLeft, red / 2);
 }
 
-TEST(SkyvellRenderTool, FailuresAreReportedWithTheirCause)
-{
+TEST(SkyvellRenderTool, FailuresAreReportedWithTheirCause) {
     SKIP_IF_MISSING(RENDER_TOOL);
     testsupport::TempDir out;
     const std::string support = "--support-dir '" + demoSupport().string() + "' ";

@@ -39,7 +39,8 @@ std::unique_ptr<SVDocument> sampleDocument() {
     auto* t = new Track;
     const float lats[] = {45.123456f, 45.2f, -12.5f};
     for (int i = 0; i < 3; ++i) {
-        auto* p = i == 1 ? new TrackPoint(NOON + i, lats[i], 6.5f + i) : new TrackPoint(NOON + i, lats[i], 6.5f, 1000.25f + i);
+        auto* p = i == 1 ? new TrackPoint(NOON + i, lats[i], 6.5f + i)
+                         : new TrackPoint(NOON + i, lats[i], 6.5f, 1000.25f + i);
         p->setTrack(t);
         t->push_back(p);
     }
@@ -121,15 +122,20 @@ TEST(GPXFormat, WrittenLayout) {
         const char* piece;
         bool present;
     } cases[] = {
-        {"<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\" ?>\n<gpx xmlns=\"http://www.topografix.com/GPX/1/1\" "
-         "creator=\"Skyvell test\" version=\"1.1\" xmlns:svk=\"http://skyvell.org/GPX/Private/Skyvell/1\"", true},
+        {"<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\" ?>\n<gpx "
+         "xmlns=\"http://www.topografix.com/GPX/1/1\" "
+         "creator=\"Skyvell test\" version=\"1.1\" xmlns:svk=\"http://skyvell.org/GPX/Private/Skyvell/1\"",
+         true},
         {"\n\n  <trk>\n    <desc>Flight &lt;over&gt; the \"Alps\" &amp; back\nsecond line</desc>\n    <trkseg>\n"
          "      <trkpt lat=\"45.12345505\" lon=\"6.50000000\">\n        <ele>1000.25000000</ele>\n"
-         "        <time>2005-06-01T12:00:00Z</time>\n      </trkpt>", true},
-        {"<trkpt lat=\"45.20000076\" lon=\"7.50000000\">\n        <time>2005-06-01T12:00:01Z</time>\n      </trkpt>", true},
+         "        <time>2005-06-01T12:00:00Z</time>\n      </trkpt>",
+         true},
+        {"<trkpt lat=\"45.20000076\" lon=\"7.50000000\">\n        <time>2005-06-01T12:00:01Z</time>\n      </trkpt>",
+         true},
         {"<trkpt lat=\"-12.50000000\" lon=\"6.50000000\">\n        <ele>1002.25000000</ele>\n      </trkpt>", true},
         {"<extensions>\n      <svk:pilot>Jean Pilote</svk:pilot>\n      <svk:type>Gin Boomerang</svk:type>\n"
-         "      <svk:ident>HB-XYZ</svk:ident>\n    </extensions>", true},
+         "      <svk:ident>HB-XYZ</svk:ident>\n    </extensions>",
+         true},
         {"<trk>\n    <trkseg/>\n    <extensions/>\n  </trk>", true},
         {"<wpt lat=\"-1.50000000\" lon=\"-2.50000000\">\n    <name>Plain</name>\n  </wpt>", true},
         {"<wpt lat=\"10.00000000\" lon=\"20.00000000\">\n    <ele>5.00000000</ele>\n  </wpt>\n\n</gpx>\n", true},
@@ -153,9 +159,9 @@ TEST(GPXFormat, StreamsGiveTheSameBytesAsBlocks) {
 
 TEST(GPXFormat, ForeignAndNamespaceFreeFiles) {
     GPXFormat f;
-    auto doc = read(f,
-        "<gpx creator=\"OtherApp\"><trk><desc>no namespace</desc><trkseg><trkpt lat=\"1\" lon=\"2\"/></trkseg>"
-        "</trk><wpt lat=\"3\" lon=\"4\"><name>W</name></wpt></gpx>");
+    auto doc =
+        read(f, "<gpx creator=\"OtherApp\"><trk><desc>no namespace</desc><trkseg><trkpt lat=\"1\" lon=\"2\"/></trkseg>"
+                "</trk><wpt lat=\"3\" lon=\"4\"><name>W</name></wpt></gpx>");
     EXPECT_FALSE(doc->isCreatedWithThisProgram());
     ASSERT_EQ(doc->getTrackNumber(), 1u);
     EXPECT_EQ(doc->getTrack(0)->getComment(), "no namespace");

@@ -13,8 +13,7 @@
 
 namespace {
 
-const char* const PARSE_FAILED =
-    "The document could not be opened. There were errors while parsing the GPX document.";
+const char* const PARSE_FAILED = "The document could not be opened. There were errors while parsing the GPX document.";
 
 GPXContent readText(const std::string& text) { return GPXReader::read(text.data(), text.size()); }
 
@@ -34,7 +33,8 @@ const char* const HEADER =
 }  // namespace
 
 TEST(GPXReader, TrackAndWaypointSemantics) {
-    const std::string gpx = std::string(HEADER) +
+    const std::string gpx =
+        std::string(HEADER) +
         "<metadata><desc>not a track</desc></metadata>"
         "<rte><rtept lat=\"1\" lon=\"1\"/></rte>"
         "<trk><name>T</name><desc>Comment &amp; more</desc>"
@@ -80,10 +80,9 @@ TEST(GPXReader, TrackAndWaypointSemantics) {
 }
 
 TEST(GPXReader, PrivateTextsAnywhereWithoutExtensionsAndCreatorFlag) {
-    GPXContent c = readText(
-        "<gpx xmlns:svk=\"http://skyvell.org/GPX/Private/Skyvell/1\" creator=\"Skyvell 0.0.18\">"
-        "<trk><trkseg><trkpt lat=\"1\" lon=\"2\"/></trkseg><svk:pilot>" + std::string(100, 'p') +
-        "</svk:pilot><svk:type>T</svk:type></trk><trk/></gpx>");
+    GPXContent c = readText("<gpx xmlns:svk=\"http://skyvell.org/GPX/Private/Skyvell/1\" creator=\"Skyvell 0.0.18\">"
+                            "<trk><trkseg><trkpt lat=\"1\" lon=\"2\"/></trkseg><svk:pilot>" +
+                            std::string(100, 'p') + "</svk:pilot><svk:type>T</svk:type></trk><trk/></gpx>");
     EXPECT_TRUE(c.createdWithThisProgram);
     ASSERT_EQ(c.tracks.size(), 2u);
     EXPECT_EQ(c.tracks[0]->getPilot(), std::string(65, 'p'));
@@ -110,7 +109,8 @@ TEST(GPXReader, RejectsBrokenDocuments) {
 }
 
 TEST(GPXReader, ImpossiblePositionsAndHeightsAreDropped) {
-    GPXContent c = readText(std::string(HEADER) +
+    GPXContent c = readText(
+        std::string(HEADER) +
         "<trk><trkseg><trkpt lat=\"nan\" lon=\"1\"/><trkpt lat=\"1e999\" lon=\"1\"/><trkpt lat=\"91\" lon=\"1\"/>"
         "<trkpt lat=\"1\" lon=\"2\"><ele>1e999</ele></trkpt><trkpt lat=\"1\" lon=\"2\"><ele>1e300</ele></trkpt>"
         "</trkseg></trk><wpt lat=\"1\" lon=\"inf\"/></gpx>");
@@ -130,8 +130,8 @@ TEST(GPXReader, ReadsFromAStream) {
 TEST(GPXReader, HostileFilesLeakNothingAndStayBounded) {
     const auto dir = testsupport::sharedData("malformed/gpx");
     SKIP_IF_MISSING(dir);
-    for (const char* name : {"gpx-xxe-file.gpx", "gpx-external-dtd.gpx", "gpx-billion-laughs.gpx",
-                             "gpx-deep-nesting.gpx"}) {
+    for (const char* name :
+         {"gpx-xxe-file.gpx", "gpx-external-dtd.gpx", "gpx-billion-laughs.gpx", "gpx-deep-nesting.gpx"}) {
         const std::string text = testsupport::readFile(dir / name);
         const auto start = std::chrono::steady_clock::now();
         try {

@@ -28,10 +28,8 @@ std::size_t fixCount(const GPXContent& c) {
 TEST(GPXRealFiles, EveryFileOpensWithItsTracksAndWaypoints) {
     // Counts checked against the files' trk, trkpt and root-level wpt elements.
     const std::map<std::string, std::array<std::size_t, 3>> expected = {
-        {"blue_hills.gpx", {3, 0, 46}},
-        {"mjolby.gpx", {7, 6275, 0}},
-        {"multitrackgpx.gpx", {3, 0, 0}},
-        {"garmin_with_extensions.gpx", {1, 3540, 0}},
+        {"blue_hills.gpx", {3, 0, 46}},       {"mjolby.gpx", {7, 6275, 0}},
+        {"multitrackgpx.gpx", {3, 0, 0}},     {"garmin_with_extensions.gpx", {1, 3540, 0}},
         {"WaypointSymbols.gpx", {0, 0, 121}},
     };
     const auto dir = testsupport::sharedData("gpx");
@@ -73,10 +71,10 @@ TEST(GPXRealFiles, MalformedCorpusGivesAClearErrorOrAResult) {
     const auto dir = testsupport::sharedData("malformed/gpx");
     SKIP_IF_MISSING(dir);
     const std::map<std::string, bool> mustReject = {
-        {"gpx-empty.gpx", true},        {"gpx-not-xml.gpx", true},     {"gpx-truncated.gpx", true},
-        {"gpx-invalid-utf8.gpx", true}, {"gpx-nul-byte.gpx", true},    {"gpx-time-offset-garbage.gpx", true},
-        {"gpx-time-empty.gpx", true},   {"gpx-time-short.gpx", true},  {"gpx-time-huge-year.gpx", true},
-        {"gpx-no-namespace.gpx", false}, {"gpx-many-empty-trk.gpx", false}, {"gpx-long-text.gpx", false},
+        {"gpx-empty.gpx", true},           {"gpx-not-xml.gpx", true},         {"gpx-truncated.gpx", true},
+        {"gpx-invalid-utf8.gpx", true},    {"gpx-nul-byte.gpx", true},        {"gpx-time-offset-garbage.gpx", true},
+        {"gpx-time-empty.gpx", true},      {"gpx-time-short.gpx", true},      {"gpx-time-huge-year.gpx", true},
+        {"gpx-no-namespace.gpx", false},   {"gpx-many-empty-trk.gpx", false}, {"gpx-long-text.gpx", false},
         {"gpx-cdata-comments.gpx", false}, {"gpx-utf16-bom.gpx", false},
     };
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {

@@ -52,7 +52,7 @@ std::string streamed(const DocData& d) {
 // The same document built as a DOM tree and written by the library's
 // pretty-printing serialiser: the layout the stream writer reproduces.
 class DomReference {
-public:
+  public:
     DomReference() { XMLPlatformUtils::Initialize(); }
     ~DomReference() { XMLPlatformUtils::Terminate(); }
 
@@ -62,9 +62,10 @@ public:
         DOMElement* root = doc->getDocumentElement();
         root->setAttributeNS(X(gpxns::XMLNS).c_str(), X("xmlns:svk").c_str(), X(gpxns::PRIVATE).c_str());
         root->setAttributeNS(X(gpxns::XMLNS).c_str(), X("xmlns:xsi").c_str(), X(gpxns::XML_SCHEMA_INSTANCE).c_str());
-        const std::string location = std::string(gpxns::GPX_1_1) + " " + gpxns::GPX_1_1 + "/gpx.xsd " +
-                                     gpxns::PRIVATE + " " + gpxns::PRIVATE + "/svk.xsd";
-        root->setAttributeNS(X(gpxns::XML_SCHEMA_INSTANCE).c_str(), X("xsi:schemaLocation").c_str(), X(location).c_str());
+        const std::string location = std::string(gpxns::GPX_1_1) + " " + gpxns::GPX_1_1 + "/gpx.xsd " + gpxns::PRIVATE +
+                                     " " + gpxns::PRIVATE + "/svk.xsd";
+        root->setAttributeNS(X(gpxns::XML_SCHEMA_INSTANCE).c_str(), X("xsi:schemaLocation").c_str(),
+                             X(location).c_str());
         root->setAttribute(X("version").c_str(), X("1.1").c_str());
         root->setAttribute(X("creator").c_str(), X(d.creator).c_str());
         for (const TrackData& t : d.tracks) {
@@ -93,7 +94,7 @@ public:
         return result;
     }
 
-private:
+  private:
     static std::u16string X(const std::string& utf8) {
         TranscodeFromStr t(reinterpret_cast<const XMLByte*>(utf8.c_str()), utf8.size(), "UTF-8");
         return std::u16string(t.str(), t.length());
@@ -134,7 +135,10 @@ TEST(GPXStreamWriter, SameBytesAsTheDomSerialiser) {
         {"Skyvell 0.0.18 http://skyvell.org", {}, {}},
         {"Skyvell \"<&>'\t\n\r", {}, {{45.5, 6.25, NAN, 0, "", "", "", ""}}},
         {"c",
-         {{"comment a<b>&c \"q\" 'a'\tt\nline\r", "Pilot", "Glider", "HB-123",
+         {{"comment a<b>&c \"q\" 'a'\tt\nline\r",
+           "Pilot",
+           "Glider",
+           "HB-123",
            {{45.5, 6.25, 1200.5, 1117627200, "", "", "", ""},
             {-45.123456789, -179.99999999, -12.3456789, 1, "", "", "", ""},
             {0.0, 0.0, NAN, 0, "", "", "", ""}}},
@@ -147,9 +151,24 @@ TEST(GPXStreamWriter, SameBytesAsTheDomSerialiser) {
 }
 
 TEST(GPXStreamWriter, FormatsEightDecimalsLikePrintf) {
-    const double values[] = {0.0, -0.0, 45.5, -45.5, 1e-9, -1e-9, 0.000000005, 0.000000015, 6.123456785,
-                             179.999999995, 1234.5, 99999.999999999, 123456789.123, 1e300, NAN, INFINITY,
-                             static_cast<double>(45.123456f), static_cast<double>(-6.987654f)};
+    const double values[] = {0.0,
+                             -0.0,
+                             45.5,
+                             -45.5,
+                             1e-9,
+                             -1e-9,
+                             0.000000005,
+                             0.000000015,
+                             6.123456785,
+                             179.999999995,
+                             1234.5,
+                             99999.999999999,
+                             123456789.123,
+                             1e300,
+                             NAN,
+                             INFINITY,
+                             static_cast<double>(45.123456f),
+                             static_cast<double>(-6.987654f)};
     for (double v : values) {
         char expected[400], actual[400];
         std::snprintf(expected, sizeof expected, "%.8f", v);
@@ -174,10 +193,19 @@ TEST(GPXStreamWriter, ReplacesWhatXmlCannotCarry) {
     GPXStreamOutput out(text);
     GPXStreamWriter w(out);
     w.beginDocument("c");
-    w.waypoint(1, 2, NAN, 0, std::string("a\x01" "b\xff" "c\xc3", 6), "\xed\xa0\x80", "", "");
+    w.waypoint(1, 2, NAN, 0,
+               std::string("a\x01"
+                           "b\xff"
+                           "c\xc3",
+                           6),
+               "\xed\xa0\x80", "", "");
     w.endDocument();
     EXPECT_NE(text.str().find("<name>a?b?c?</name>"), std::string::npos) << text.str();
-    EXPECT_NE(text.str().find("<cmt>?" "?" "?</cmt>"), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("<cmt>?"
+                              "?"
+                              "?</cmt>"),
+              std::string::npos)
+        << text.str();
 }
 
 TEST(GPXStreamWriter, MemoryOutputGrowsFromTheCAllocator) {

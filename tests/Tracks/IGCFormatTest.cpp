@@ -19,8 +19,7 @@ struct AlertCounter : ConsoleUIProvider {
     void runAlertDialog(const std::string& title, const std::string&) const override { titles.push_back(title); }
 };
 
-std::string save(const IGCFormat& f, const SVDocument& doc)
-{
+std::string save(const IGCFormat& f, const SVDocument& doc) {
     void* data = nullptr;
     unsigned length = 0;
     f.getDataForDoc(&doc, data, length);
@@ -29,14 +28,12 @@ std::string save(const IGCFormat& f, const SVDocument& doc)
     return text;
 }
 
-const std::string FLIGHT =
-    "AXCS000\r\nHFDTE150705\r\nHFPLTPILOT:Test Pilot\r\n"
-    "B1200004530000N00630000EA0100001005\r\nB1200014530000N00630000EA0100001006\r\n";
+const std::string FLIGHT = "AXCS000\r\nHFDTE150705\r\nHFPLTPILOT:Test Pilot\r\n"
+                           "B1200004530000N00630000EA0100001005\r\nB1200014530000N00630000EA0100001006\r\n";
 
 }  // namespace
 
-TEST(IGCFormat, Names)
-{
+TEST(IGCFormat, Names) {
     IGCFormat f;
     EXPECT_EQ(f.getFormatExtension(), "igc");
     EXPECT_EQ(f.getFormatName(), "IGC");
@@ -44,8 +41,7 @@ TEST(IGCFormat, Names)
     EXPECT_STREQ(IGCFormat::igcLineEnd, "\r\n");
 }
 
-TEST(IGCFormat, ReadsFromBlocksAndStreams)
-{
+TEST(IGCFormat, ReadsFromBlocksAndStreams) {
     IGCFormat f;
     EXPECT_EQ(f.getDocForData("", 0), nullptr);
     std::unique_ptr<SVDocument> fromBlock(f.getDocForData(FLIGHT.data(), static_cast<unsigned>(FLIGHT.size())));
@@ -63,8 +59,7 @@ TEST(IGCFormat, ReadsFromBlocksAndStreams)
     EXPECT_TRUE(none->getTrack(0)->empty());
 }
 
-TEST(IGCFormat, MissingDateAlertGoesToTheUser)
-{
+TEST(IGCFormat, MissingDateAlertGoesToTheUser) {
     AlertCounter ui;
     ui.setShared();
     IGCFormat f;
@@ -73,8 +68,7 @@ TEST(IGCFormat, MissingDateAlertGoesToTheUser)
     EXPECT_EQ(ui.titles, std::vector<std::string>({"Could not parse date in IGC file. Please add DTE record"}));
 }
 
-TEST(IGCFormat, SavingEdgeCases)
-{
+TEST(IGCFormat, SavingEdgeCases) {
     IGCFormat f;
     SVDocument empty;
     void* data = reinterpret_cast<void*>(&f);
@@ -98,8 +92,7 @@ TEST(IGCFormat, SavingEdgeCases)
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 10);
 }
 
-TEST(IGCFormat, RoundTripMarksTheDocument)
-{
+TEST(IGCFormat, RoundTripMarksTheDocument) {
     IGCFormat f;
     std::unique_ptr<SVDocument> doc(f.getDocForData(FLIGHT.data(), static_cast<unsigned>(FLIGHT.size())));
     const std::string text = save(f, *doc);
@@ -111,8 +104,7 @@ TEST(IGCFormat, RoundTripMarksTheDocument)
     EXPECT_EQ(out.str(), text);
 }
 
-TEST(IGCFormat, EveryRealFileRoundTrips)
-{
+TEST(IGCFormat, EveryRealFileRoundTrips) {
     const auto dir = testsupport::sharedData("igc");
     SKIP_IF_MISSING(dir);
     IGCFormat f;

@@ -20,8 +20,7 @@ struct Result {
 };
 
 // Reads `bytes` in pieces of `piece` bytes (0: all at once).
-Result readIGC(const std::string& bytes, std::size_t piece = 0)
-{
+Result readIGC(const std::string& bytes, std::size_t piece = 0) {
     Result r;
     std::ostringstream err;
     IGCReader reader(err, [&r] { ++r.alerts; });
@@ -35,29 +34,26 @@ Result readIGC(const std::string& bytes, std::size_t piece = 0)
     return r;
 }
 
-Result readShared(const std::string& relative)
-{
+Result readShared(const std::string& relative) {
     return readIGC(testsupport::readFile(testsupport::sharedData(relative)));
 }
 
-const char* const SAMPLE =
-    "AXCS000\r\n"
-    "HFDTE150705\r\n"
-    "HFPLTPILOT:Test Pilot\r\n"
-    "HFGTYGLIDERTYPE:Test Glider\r\n"
-    "HFGIDGLIDERID:D-0000\r\n"
-    "LPLTfirst\r\nLPLT\r\nLPLTsecond\r\n"
-    "C150705120000000000000000\r\n"
-    "C0000000N00000000ETAKEOFF\r\n"
-    "C4530000N00630000ETP1\r\n"
-    "B2359584530000N00630000EA0100001005\r\n"
-    "B2359594530500S00630000WA0100001006\r\n"
-    "B0000034530000N00630000EV0100001007\r\n";
+const char* const SAMPLE = "AXCS000\r\n"
+                           "HFDTE150705\r\n"
+                           "HFPLTPILOT:Test Pilot\r\n"
+                           "HFGTYGLIDERTYPE:Test Glider\r\n"
+                           "HFGIDGLIDERID:D-0000\r\n"
+                           "LPLTfirst\r\nLPLT\r\nLPLTsecond\r\n"
+                           "C150705120000000000000000\r\n"
+                           "C0000000N00000000ETAKEOFF\r\n"
+                           "C4530000N00630000ETP1\r\n"
+                           "B2359584530000N00630000EA0100001005\r\n"
+                           "B2359594530500S00630000WA0100001006\r\n"
+                           "B0000034530000N00630000EV0100001007\r\n";
 
 }  // namespace
 
-TEST(IGCReader, ReadsEveryRecordType)
-{
+TEST(IGCReader, ReadsEveryRecordType) {
     const Result r = readIGC(SAMPLE);
     ASSERT_EQ(r.track->size(), 3u);
     const Track& t = *r.track;
@@ -83,8 +79,7 @@ TEST(IGCReader, ReadsEveryRecordType)
     EXPECT_FALSE(r.created);
 }
 
-TEST(IGCReader, PiecesOfAnySizeGiveTheSameTrack)
-{
+TEST(IGCReader, PiecesOfAnySizeGiveTheSameTrack) {
     const std::string crlf = SAMPLE;
     std::string cr = crlf, lf = crlf;
     for (std::size_t p; (p = cr.find("\r\n")) != std::string::npos;) cr.erase(p + 1, 1);
@@ -105,16 +100,17 @@ TEST(IGCReader, PiecesOfAnySizeGiveTheSameTrack)
     }
 }
 
-TEST(IGCReader, SkyvellFilesAreMarked)
-{
+TEST(IGCReader, SkyvellFilesAreMarked) {
     EXPECT_TRUE(readIGC("AXXX000Skyvell\r\nHFDTE010105\r\n").created);
     EXPECT_TRUE(readIGC("AXXX000Skyvell").created);
     EXPECT_FALSE(readIGC("HFDTE010105\r\nAXXX000Skyvell\r\n").created);
 }
 
-TEST(IGCReader, DatesFromHeadersAndFirstCRecord)
-{
-    struct Case { std::string text; long long firstTime; };
+TEST(IGCReader, DatesFromHeadersAndFirstCRecord) {
+    struct Case {
+        std::string text;
+        long long firstTime;
+    };
     const std::vector<Case> cases = {
         {"HFDTE010105\nB0000004530000N00630000EA0100001005\n", 1104537600},
         {"HFDTE010199\nB0000004530000N00630000EA0100001005\n", 915148800},
@@ -133,8 +129,7 @@ TEST(IGCReader, DatesFromHeadersAndFirstCRecord)
     }
 }
 
-TEST(IGCReader, MissingDateAlertsOnce)
-{
+TEST(IGCReader, MissingDateAlertsOnce) {
     std::string text = "AXCS\nHFPLTPILOT:x\n";
     for (int i = 0; i < 5; ++i) text += "B120000" + std::string("4530000N00630000EA0100001005\n");
     const Result r = readIGC(text);
@@ -142,16 +137,21 @@ TEST(IGCReader, MissingDateAlertsOnce)
     EXPECT_EQ(r.track->size(), 5u);
 }
 
-TEST(IGCReader, Diagnostics)
-{
-    struct Case { std::string text; std::string expected; std::size_t fixes; };
+TEST(IGCReader, Diagnostics) {
+    struct Case {
+        std::string text;
+        std::string expected;
+        std::size_t fixes;
+    };
     const std::vector<Case> cases = {
         {"HFDTEXX\n", "Error while parsing DTE record\n", 0},
         {"HFDTE010105\nHFPLT\n", "Exception at line 2 while parsing 'HFPLT'\n", 0},
         {"HFDTE010105\nB12\n", "Input failure at line 2: B12\n", 1},
         {"HFDTE010105\nCX\n", "Error while parsing first C record\n", 0},
-        {"C010105\nC4530000N00630", "No name for secondary C record:C4530000N00630\n"
-                                    "Error while parsing secondary C record:C4530000N00630\n", 0},
+        {"C010105\nC4530000N00630",
+         "No name for secondary C record:C4530000N00630\n"
+         "Error while parsing secondary C record:C4530000N00630\n",
+         0},
     };
     for (const Case& c : cases) {
         const Result r = readIGC(c.text);
@@ -160,9 +160,11 @@ TEST(IGCReader, Diagnostics)
     }
 }
 
-TEST(IGCReader, AltitudeChoice)
-{
-    struct Case { std::vector<std::string> fixes; std::vector<float> alts; };  // NaN: no altitude
+TEST(IGCReader, AltitudeChoice) {
+    struct Case {
+        std::vector<std::string> fixes;
+        std::vector<float> alts;
+    };  // NaN: no altitude
     const float none = NAN;
     const std::vector<Case> cases = {
         {{"A0100001005", "A0100101006", "V0100201007"}, {1005, 1006, none}},
@@ -189,11 +191,10 @@ TEST(IGCReader, AltitudeChoice)
     }
 }
 
-TEST(IGCReader, MalformedFixesTakeThePreviousValues)
-{
-    const Result r = readIGC(
-        "HFDTE010105\nB1\nB1200004530000N00630000EA0100001005\nB1200014530000X00630000EA0100001005\n"
-        "B120002\n");
+TEST(IGCReader, MalformedFixesTakeThePreviousValues) {
+    const Result r =
+        readIGC("HFDTE010105\nB1\nB1200004530000N00630000EA0100001005\nB1200014530000X00630000EA0100001005\n"
+                "B120002\n");
     ASSERT_EQ(r.track->size(), 4u);
     Track& t = *r.track;
     // The leading fix without a position takes the first position read.
@@ -207,12 +208,10 @@ TEST(IGCReader, MalformedFixesTakeThePreviousValues)
     EXPECT_TRUE(t.getBoundingBox().isValid());
 }
 
-TEST(IGCReader, LongLinesAreRead)
-{
+TEST(IGCReader, LongLinesAreRead) {
     const std::string fix = "B1200004530000N00630000EA0100001005";
-    const std::string text = "HFDTE010105\nHFPLTPILOT:" + std::string(200, 'p') + "\n" + fix +
-                             std::string(150, '1') + "\nL" + std::string(100000, 'X') + "\nLPLT" +
-                             std::string(300, 'c') + "\n" + fix + "\n";
+    const std::string text = "HFDTE010105\nHFPLTPILOT:" + std::string(200, 'p') + "\n" + fix + std::string(150, '1') +
+                             "\nL" + std::string(100000, 'X') + "\nLPLT" + std::string(300, 'c') + "\n" + fix + "\n";
     const Result r = readIGC(text, 4096);
     EXPECT_EQ(r.track->size(), 2u);
     EXPECT_EQ(r.track->getPilot(), std::string(65, 'p'));
@@ -220,8 +219,7 @@ TEST(IGCReader, LongLinesAreRead)
     EXPECT_EQ(r.errors, "");
 }
 
-TEST(IGCReader, TextsLoseHighBytes)
-{
+TEST(IGCReader, TextsLoseHighBytes) {
     const Result r = readIGC("HFPLTPILOT:J\xfcrg\nLPLT\xf0\x9f\x98\x80\n");
     EXPECT_EQ(r.track->getPilot(), "J?rg");
     EXPECT_EQ(r.track->getComment(), "????");
@@ -229,9 +227,13 @@ TEST(IGCReader, TextsLoseHighBytes)
 
 // Real logs: every file opens with all its fixes; dates in both header forms and
 // times across midnight come out right; coordinates to a thousandth of a minute.
-TEST(IGCReader, RealFiles)
-{
-    struct Case { const char* file; std::size_t fixes; const char* first; const char* last; };
+TEST(IGCReader, RealFiles) {
+    struct Case {
+        const char* file;
+        std::size_t fixes;
+        const char* first;
+        const char* last;
+    };
     const std::vector<Case> cases = {
         {"igc/01lz1hq1.igc", 4960, "2010-01-21 00:26:05", "2010-01-21 05:55:29"},
         {"igc/0246.igc", 5671, "2023-10-07 11:44:16", "2023-10-07 13:18:53"},
@@ -277,8 +279,7 @@ TEST(IGCReader, RealFiles)
     }
 }
 
-TEST(IGCReader, RealFileDetails)
-{
+TEST(IGCReader, RealFileDetails) {
     const auto path = testsupport::sharedData("igc/2023-10-28-XNA-150420-01.igc");
     SKIP_IF_MISSING(path);
     const Result naviter = readShared("igc/2023-10-28-XNA-150420-01.igc");
@@ -308,9 +309,12 @@ TEST(IGCReader, RealFileDetails)
 }
 
 // Files made to break readers: a diagnostic or a tolerant result, never a crash.
-TEST(IGCReader, MalformedFiles)
-{
-    struct Case { const char* file; long fixes; const char* pilot; };  // fixes -1: any
+TEST(IGCReader, MalformedFiles) {
+    struct Case {
+        const char* file;
+        long fixes;
+        const char* pilot;
+    };  // fixes -1: any
     const std::vector<Case> cases = {
         {"igc-b-garbage.igc", 15, "Test Pilot"},
         {"igc-bad-date.igc", 5, nullptr},

@@ -8,8 +8,7 @@
 
 using namespace igc;
 
-TEST(IGCRecords, FixRecords)
-{
+TEST(IGCRecords, FixRecords) {
     struct Case {
         const char* line;
         bool ok;
@@ -20,7 +19,8 @@ TEST(IGCRecords, FixRecords)
     };
     const double k = 1.0 / 60000.0;
     const std::vector<Case> cases = {
-        {"B1031174607250N01201029EA013000128400000", true, 10, 31, 17, 46 + 7250 * k, 12 + 1029 * k, true, true, 1300, 1284},
+        {"B1031174607250N01201029EA013000128400000", true, 10, 31, 17, 46 + 7250 * k, 12 + 1029 * k, true, true, 1300,
+         1284},
         {"B0000004530000S00630000WV0000000000", true, 0, 0, 0, -45.5, -6.5, false, true, 0, 0},
         {"B2359594530000N00630000EA-0012-9999", true, 23, 59, 59, 45.5, 6.5, true, true, -12, -9999},
         {"B0000004530000N18000000EA0000000000", true, 0, 0, 0, 45.5, 180.0, true, true, 0, 0},
@@ -55,17 +55,21 @@ TEST(IGCRecords, FixRecords)
     }
 }
 
-TEST(IGCRecords, NulInsideAFixIsNotADigit)
-{
-    const std::string line("B1200004530\0" "0N00630000EA0100001005", 35);
+TEST(IGCRecords, NulInsideAFixIsNotADigit) {
+    const std::string line("B1200004530\0"
+                           "0N00630000EA0100001005",
+                           35);
     Fix f;
     EXPECT_FALSE(readFixRecord(line, f));
     EXPECT_FALSE(f.hasPosition);
 }
 
-TEST(IGCRecords, DateHeaders)
-{
-    struct Case { const char* line; bool ok; int day, month, year; };
+TEST(IGCRecords, DateHeaders) {
+    struct Case {
+        const char* line;
+        bool ok;
+        int day, month, year;
+    };
     const std::vector<Case> cases = {
         {"HFDTE010105", true, 1, 1, 2005},
         {"HFDTE010199", true, 1, 1, 1999},
@@ -93,8 +97,7 @@ TEST(IGCRecords, DateHeaders)
     EXPECT_FALSE(isDateHeader("HFDT"));
 }
 
-TEST(IGCRecords, CalendarArithmetic)
-{
+TEST(IGCRecords, CalendarArithmetic) {
     EXPECT_EQ(daysToSeconds({1, 1, 1970}), 0);
     EXPECT_EQ(daysToSeconds({1, 1, 2005}), 1104537600);
     EXPECT_EQ(daysToSeconds({29, 2, 2024}), 1709164800);
@@ -105,9 +108,13 @@ TEST(IGCRecords, CalendarArithmetic)
     EXPECT_EQ(daysToSeconds({99, 99, 2099}), daysToSeconds({1, 3, 2107}) + 98 * 86400LL);
 }
 
-TEST(IGCRecords, HeaderTexts)
-{
-    struct Case { const char* line; HeaderText which; bool ok; const char* text; };
+TEST(IGCRecords, HeaderTexts) {
+    struct Case {
+        const char* line;
+        HeaderText which;
+        bool ok;
+        const char* text;
+    };
     const std::vector<Case> cases = {
         {"HFPLTPILOT:Tonialioth", HeaderText::Pilot, true, "Tonialioth"},
         {"HFPLTPILOTINCHARGE:ARNE MARTIN", HeaderText::Pilot, true, "ARNE MARTIN"},
@@ -132,8 +139,7 @@ TEST(IGCRecords, HeaderTexts)
     }
 }
 
-TEST(IGCRecords, CommentRecords)
-{
+TEST(IGCRecords, CommentRecords) {
     std::string comment;
     EXPECT_TRUE(readCommentRecord("LPLTa", comment));
     EXPECT_TRUE(readCommentRecord("LPLT", comment));
@@ -142,8 +148,7 @@ TEST(IGCRecords, CommentRecords)
     EXPECT_EQ(comment, "a\nb c");
 }
 
-TEST(IGCRecords, CRecords)
-{
+TEST(IGCRecords, CRecords) {
     Date d;
     EXPECT_TRUE(readFirstCRecord("C081116224317000000000002", d));
     EXPECT_EQ(d.day, 8);
@@ -151,7 +156,12 @@ TEST(IGCRecords, CRecords)
     EXPECT_FALSE(readFirstCRecord("C08111", d));
     EXPECT_TRUE(isTurnpointPlaceholder("C0000000N00000000ETAKEOFF"));
 
-    struct Case { const char* line; bool ok, hasName; double lat, lon; const char* name; };
+    struct Case {
+        const char* line;
+        bool ok, hasName;
+        double lat, lon;
+        const char* name;
+    };
     const double k = 1.0 / 60000.0;
     const std::vector<Case> cases = {
         {"C3900149N02119696ETAKEOFF         ", true, true, 39 + 149 * k, 21 + 19696 * k, "TAKEOFF         "},
@@ -176,8 +186,7 @@ TEST(IGCRecords, CRecords)
     }
 }
 
-TEST(IGCRecords, NonAsciiBecomesQuestionMarks)
-{
+TEST(IGCRecords, NonAsciiBecomesQuestionMarks) {
     std::string s = "J\xfcrg \xc3\xa9 ok";
     replaceNonAscii(s);
     EXPECT_EQ(s, "J?rg ?? ok");

@@ -12,31 +12,27 @@
 
 namespace {
 
-std::string write(const Track& t)
-{
+std::string write(const Track& t) {
     igc::Block b = igc::writeTrack(t);
     std::string text(b.data, b.length);
     std::free(b.data);
     return text;
 }
 
-std::unique_ptr<Track> read(const std::string& text)
-{
+std::unique_ptr<Track> read(const std::string& text) {
     std::ostringstream err;
     IGCReader reader(err, [] {});
     reader.feed(text.data(), text.size());
     return reader.finish();
 }
 
-void add(Track& t, long time, float lat, float lon, float alt = NAN)
-{
+void add(Track& t, long time, float lat, float lon, float alt = NAN) {
     auto* p = std::isnan(alt) ? new TrackPoint(time, lat, lon) : new TrackPoint(time, lat, lon, alt);
     p->setTrack(&t);
     t.push_back(p);
 }
 
-std::vector<std::string> lines(const std::string& text)
-{
+std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> out;
     std::size_t pos = 0;
     for (std::size_t e; (e = text.find("\r\n", pos)) != std::string::npos; pos = e + 2)
@@ -47,8 +43,7 @@ std::vector<std::string> lines(const std::string& text)
 
 }  // namespace
 
-TEST(IGCWriter, WritesTheHeaderTaskAndFixes)
-{
+TEST(IGCWriter, WritesTheHeaderTaskAndFixes) {
     Track t;
     add(t, 1121471998, 45.5f, -6.25f, 1234.9f);  // 2005-07-15 23:59:58
     add(t, 1121472003, -45.5f, 6.25f);
@@ -72,9 +67,11 @@ TEST(IGCWriter, WritesTheHeaderTaskAndFixes)
     EXPECT_EQ(lines(write(t)), expected);
 }
 
-TEST(IGCWriter, CommentBecomesLRecords)
-{
-    struct Case { std::string comment; std::vector<std::string> records; };
+TEST(IGCWriter, CommentBecomesLRecords) {
+    struct Case {
+        std::string comment;
+        std::vector<std::string> records;
+    };
     const std::vector<Case> cases = {
         {std::string(100, 'x'), {"LPLT" + std::string(72, 'x'), "LPLT" + std::string(28, 'x')}},
         {"a\nb", {"LPLTa", "LPLT", "LPLTb"}},
@@ -96,9 +93,12 @@ TEST(IGCWriter, CommentBecomesLRecords)
     }
 }
 
-TEST(IGCWriter, CoordinatesAndAltitudes)
-{
-    struct Case { double lat, lon; float alt; const char* fix; };
+TEST(IGCWriter, CoordinatesAndAltitudes) {
+    struct Case {
+        double lat, lon;
+        float alt;
+        const char* fix;
+    };
     const std::vector<Case> cases = {
         // A fraction that rounds to 60000 thousandths is carried into the degrees.
         {45.9999999, 6.99999999, 100.0f, "B0000004600000N00700000EA0010000100"},
@@ -120,8 +120,7 @@ TEST(IGCWriter, CoordinatesAndAltitudes)
     EXPECT_EQ(l[9].size(), 77u);
 }
 
-TEST(IGCWriter, TextsCannotBreakLines)
-{
+TEST(IGCWriter, TextsCannotBreakLines) {
     Track t;
     add(t, 0, 1, 1);
     t.setPilot("x\r\nB1200004530000N00630000EA0100001005 \xe9");
@@ -130,8 +129,7 @@ TEST(IGCWriter, TextsCannotBreakLines)
     EXPECT_EQ(back->getPilot(), "x  B1200004530000N00630000EA0100001005 ?");
 }
 
-TEST(IGCWriter, RoundTrip)
-{
+TEST(IGCWriter, RoundTrip) {
     Track t;
     const long start = 1121471990;  // across midnight
     for (int i = 0; i < 200; ++i) {

@@ -15,8 +15,7 @@ struct Counter : GTObserver {
 };
 
 // A track with fixes 60 s apart along a meridian; NaN altitude means "not valid".
-void fill(Track& t, const std::vector<float>& alts)
-{
+void fill(Track& t, const std::vector<float>& alts) {
     for (std::size_t i = 0; i < alts.size(); ++i) {
         const float lat = 45.0f + 0.01f * static_cast<float>(i);
         auto* p = std::isnan(alts[i]) ? new TrackPoint(static_cast<long>(1000 + 60 * i), lat, 6.0f)
@@ -30,8 +29,7 @@ const float NaN = std::nanf("");
 
 }  // namespace
 
-TEST(Track, OneFixHasNoLengthDurationOrHeading)
-{
+TEST(Track, OneFixHasNoLengthDurationOrHeading) {
     Track t;
     fill(t, {100});
     EXPECT_TRUE(std::isnan(t.getLength()));
@@ -39,8 +37,7 @@ TEST(Track, OneFixHasNoLengthDurationOrHeading)
     EXPECT_TRUE(std::isnan(t.getHeading(0, 0)));
 }
 
-TEST(Track, LengthDurationAndSpeeds)
-{
+TEST(Track, LengthDurationAndSpeeds) {
     Track t;
     fill(t, {100, 150, 120});
     const double leg = t[0]->getPosition().distTo(t[1]->getPosition());
@@ -53,8 +50,7 @@ TEST(Track, LengthDurationAndSpeeds)
     EXPECT_FLOAT_EQ(t.getAverageVerticalSpeed(0, 2), 20.0f / 120.0f);
 }
 
-TEST(Track, InvalidRangesGiveNaN)
-{
+TEST(Track, InvalidRangesGiveNaN) {
     Track t;
     fill(t, {100, 150, 120});
     for (auto [from, to] : std::vector<std::pair<unsigned, unsigned>>{{1, 1}, {2, 1}, {0, 3}, {5, 9}}) {
@@ -67,9 +63,11 @@ TEST(Track, InvalidRangesGiveNaN)
     }
 }
 
-TEST(Track, ClimbAndDescent)
-{
-    struct Case { std::vector<float> alts; float climb, descent; };
+TEST(Track, ClimbAndDescent) {
+    struct Case {
+        std::vector<float> alts;
+        float climb, descent;
+    };
     const std::vector<Case> cases = {
         {{100, 150, 120}, 50, 30},
         {{100, NaN, 120}, NaN, NaN},
@@ -90,8 +88,7 @@ TEST(Track, ClimbAndDescent)
     }
 }
 
-TEST(Track, VerticalSpeedNeedsBothEnds)
-{
+TEST(Track, VerticalSpeedNeedsBothEnds) {
     Track t;
     fill(t, {NaN, 150, 120});
     EXPECT_TRUE(std::isnan(t.getAverageVerticalSpeed(0, 2)));
@@ -101,8 +98,7 @@ TEST(Track, VerticalSpeedNeedsBothEnds)
     EXPECT_TRUE(std::isnan(u.getAverageVerticalSpeed(0, 2)));
 }
 
-TEST(Track, Heading)
-{
+TEST(Track, Heading) {
     Track t;
     fill(t, std::vector<float>(10, 100.0f));  // due north
     EXPECT_NEAR(t.getHeading(9, 0), 0.0, 0.01);
@@ -114,8 +110,7 @@ TEST(Track, Heading)
     EXPECT_FALSE(std::isnan(t.getHeading(0, 9)));
 }
 
-TEST(Track, SettersCutTextsAndNotify)
-{
+TEST(Track, SettersCutTextsAndNotify) {
     Track t;
     Counter c;
     t.addObserver(&c, GTObservable::PRIORITY_NORMAL);
@@ -133,8 +128,7 @@ TEST(Track, SettersCutTextsAndNotify)
     t.removeObserver(&c);
 }
 
-TEST(Track, BoundingBoxIsComputedOnce)
-{
+TEST(Track, BoundingBoxIsComputedOnce) {
     Track t;
     fill(t, {NaN, 150, 120});
     const GTCube box = t.getBoundingBox();
@@ -152,8 +146,7 @@ TEST(Track, BoundingBoxIsComputedOnce)
     EXPECT_FALSE(Track().getBoundingBox().isValid());
 }
 
-TEST(Track, FixNamesAndPositions)
-{
+TEST(Track, FixNamesAndPositions) {
     Track t;
     fill(t, {100, NaN, 120, 130});
     EXPECT_EQ(t[3]->getName(), "Trackpoint 3");
@@ -166,8 +159,7 @@ TEST(Track, FixNamesAndPositions)
     EXPECT_FLOAT_EQ(loose.alt, -9999.0f);
 }
 
-TEST(Track, AppendTrackCopiesFixesAndTurnpoints)
-{
+TEST(Track, AppendTrackCopiesFixesAndTurnpoints) {
     Track a, b;
     fill(a, {100, 110});
     fill(b, {200, NaN, 220});
@@ -186,8 +178,7 @@ TEST(Track, AppendTrackCopiesFixesAndTurnpoints)
     EXPECT_EQ(a.getTurnpoints()[0]->getComment(), "");
 }
 
-TEST(Track, TextForms)
-{
+TEST(Track, TextForms) {
     Track t;
     fill(t, {100, 110});
     t.getTurnpoints().push_back(new WaypointImpl("A", GTCoordinates(1, 2, 3)));

@@ -10,7 +10,8 @@ TEST(XMLText, Utf16ToUtf8) {
         {u"", ""},
         {u"plain", "plain"},
         {u"é ü ж", "\xc3\xa9 \xc3\xbc \xd0\xb6"},
-        {u"a\U0001F600b", "a\xf0\x9f\x98\x80" "b"},
+        {u"a\U0001F600b", "a\xf0\x9f\x98\x80"
+                          "b"},
         {std::u16string(1, char16_t(0xD800)) + u"x", "?x"},  // unpaired surrogate
         {u"\u20ac", "\xe2\x82\xac"},
     };

@@ -35,21 +35,18 @@ namespace {
 
 // Answers the core's dialogs as a test script says.
 class ScriptedUIProvider : public UIProvider {
-public:
+  public:
     void runAlertDialog(const std::string& title, const std::string&) const override { alerts.push_back(title); }
     bool runYesNoDialog(const std::string&, const std::string&) const override { return false; }
     int displaySaveDialog(std::string& dir, std::string& file, unsigned count, unsigned, const std::string*,
                           const std::string*, const std::string*) const override {
-        if (savePath.empty())
-            return -1;
+        if (savePath.empty()) return -1;
         auto slash = savePath.rfind('/');
         dir = savePath.substr(0, slash + 1);
         file = savePath.substr(slash + 1);
         return count > 0 ? saveFormat : 0;
     }
-    bool displayOpenDialog(std::string&, std::string&, const std::vector<std::string>&) const override {
-        return false;
-    }
+    bool displayOpenDialog(std::string&, std::string&, const std::vector<std::string>&) const override { return false; }
     bool displayOpenDialog(std::string&, bool, bool) const override { return false; }
     ReallyExitReturn displayExitWithUnsavedDialog() const override {
         ++exitQuestions;
@@ -78,19 +75,16 @@ Rgb pixel(const QImage& img, int x, int y) {
 }  // namespace
 
 class EndToEnd : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         flight = testsupport::sharedData("igc/0246.igc");
-        if (!std::filesystem::exists(flight))
-            return;
+        if (!std::filesystem::exists(flight)) return;
         support = std::make_unique<testsupport::TempDir>();
         const auto dems = support->path() / "DEMs";
         std::filesystem::create_directories(dems);
         testsupport::TempDir generated;
-        if (!testsupport::makeSampleDemPairs(generated.path()))
-            return;
-        for (const char* f : {"N42E001.hdr", "N42E001.dem"})
-            std::filesystem::copy_file(generated.path() / f, dems / f);
+        if (!testsupport::makeSampleDemPairs(generated.path())) return;
+        for (const char* f : {"N42E001.hdr", "N42E001.dem"}) std::filesystem::copy_file(generated.path() / f, dems / f);
         app = std::make_unique<SkyvellApp>();
         SkyvellApp::Options options;
         options.supportDir = QString::fromStdString(support->path().string());
@@ -98,8 +92,7 @@ protected:
         app->start(options);
         scripted = std::make_unique<ScriptedUIProvider>();
         scripted->setShared();
-        if (!QTest::qWaitForWindowExposed(app->mainWindow()))
-            std::fprintf(stderr, "main window not exposed\n");
+        if (!QTest::qWaitForWindowExposed(app->mainWindow())) std::fprintf(stderr, "main window not exposed\n");
         waitForFrames(1);
     }
 
@@ -110,18 +103,15 @@ protected:
     }
 
     void SetUp() override {
-        if (!app)
-            GTEST_SKIP() << "flight or DEM sample missing";
-        if (app->documents()->documents().empty())
-            GTEST_SKIP() << "the application has quit";
+        if (!app) GTEST_SKIP() << "flight or DEM sample missing";
+        if (app->documents()->documents().empty()) GTEST_SKIP() << "the application has quit";
         ASSERT_EQ(app->documents()->documents().size(), 1u);
     }
 
     static void waitForFrames(long n) {
         OGLView* v = app->mainWindow()->view();
         const long target = v->framesDrawn() + n;
-        for (int i = 0; i < 200 && v->framesDrawn() < target; ++i)
-            uitest::pump(20);
+        for (int i = 0; i < 200 && v->framesDrawn() < target; ++i) uitest::pump(20);
     }
 
     static OGLView* view() { return app->mainWindow()->view(); }
@@ -187,14 +177,12 @@ protected:
         const unsigned n = static_cast<unsigned>(track()->size());
         for (unsigned i = n / 2; i < n; i += n / 50) {
             const QPoint p = fixInAir(i).toPoint();
-            if (!view()->rect().contains(p))
-                continue;
+            if (!view()->rect().contains(p)) continue;
             view()->makeCurrent();
             const QPoint gl = view()->toGLPixel(QPointF(p));
             const SelectionResult r = w->select(gl.x(), gl.y());
             view()->doneCurrent();
-            if (r.getCount() && r.name.rfind("Point ", 0) == 0)
-                return p;
+            if (r.getCount() && r.name.rfind("Point ", 0) == 0) return p;
         }
         return QPoint();
     }
@@ -258,8 +246,7 @@ TEST_F(EndToEnd, PictureShowsTerrainTrackAndShadowWhereProjected) {
     for (int y = image.height() / 4; y < image.height() * 3 / 4; y += 16)
         for (int x = image.width() / 4; x < image.width() * 3 / 4; x += 16) {
             Rgb c = pixel(image, x, y);
-            if (!(std::abs(c.r - 128) < 6 && std::abs(c.g - 128) < 6 && std::abs(c.b - 128) < 6))
-                ++ground;
+            if (!(std::abs(c.r - 128) < 6 && std::abs(c.g - 128) < 6 && std::abs(c.b - 128) < 6)) ++ground;
         }
     EXPECT_GT(ground, 50);
 
@@ -268,8 +255,7 @@ TEST_F(EndToEnd, PictureShowsTerrainTrackAndShadowWhereProjected) {
         return c.r + c.g + c.b;
     };
     auto inside = [&](QPoint p, int margin) {
-        return p.x() >= margin && p.y() >= margin && p.x() < image.width() - margin &&
-               p.y() < image.height() - margin;
+        return p.x() >= margin && p.y() >= margin && p.x() < image.width() - margin && p.y() < image.height() - margin;
     };
     // Fixes along the flight: the track line (red, as the first track is selected)
     // passes through each one, and the shadow darkens the ground under it.
@@ -357,15 +343,16 @@ TEST_F(EndToEnd, CameraDragRotatesAndRightDragRaises) {
     const float cz = vm().getWorld3D()->getView().centerZ;
     const QPoint from(5, view()->height() / 2);
     QTest::mousePress(view(), Qt::LeftButton, Qt::NoModifier, from);
-    QMouseEvent move(QEvent::MouseMove, QPointF(from + QPoint(0, 30)), view()->mapToGlobal(QPointF(from + QPoint(0, 30))),
-                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(from + QPoint(0, 30)),
+                     view()->mapToGlobal(QPointF(from + QPoint(0, 30))), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(view(), &move);
     QTest::mouseRelease(view(), Qt::LeftButton, Qt::NoModifier, from + QPoint(0, 30));
     EXPECT_FLOAT_EQ(vm().getWorld3D()->getView().phi, std::fmod(phi + 10.0f, 360.0f));
 
     QTest::mousePress(view(), Qt::RightButton, Qt::NoModifier, from);
-    QMouseEvent raise(QEvent::MouseMove, QPointF(from + QPoint(0, 20)), view()->mapToGlobal(QPointF(from + QPoint(0, 20))),
-                      Qt::NoButton, Qt::RightButton, Qt::NoModifier);
+    QMouseEvent raise(QEvent::MouseMove, QPointF(from + QPoint(0, 20)),
+                      view()->mapToGlobal(QPointF(from + QPoint(0, 20))), Qt::NoButton, Qt::RightButton,
+                      Qt::NoModifier);
     QApplication::sendEvent(view(), &raise);
     QTest::mouseRelease(view(), Qt::RightButton, Qt::NoModifier, from + QPoint(0, 20));
     EXPECT_NE(vm().getWorld3D()->getView().centerZ, cz);
@@ -466,7 +453,8 @@ TEST_F(EndToEnd, FilesThatCannotBeReadAreReportedAndLeaveTheRestAlone) {
     testsupport::TempDir dir;
     const std::string unknown = dir.file("notes.txt");
     testsupport::writeFile(unknown, "hello");
-    for (const std::string& path : std::vector<std::string>{empty.string(), bomb.string(), unknown, dir.file("missing.igc")}) {
+    for (const std::string& path :
+         std::vector<std::string>{empty.string(), bomb.string(), unknown, dir.file("missing.igc")}) {
         const size_t alerts = scripted->alerts.size();
         SVNSDocument* d = app->documents()->openFile(QString::fromStdString(path));
         if (d) {

@@ -7,11 +7,11 @@
 #include <QDockWidget>
 #include <QImage>
 #include <QMimeData>
-#include <QUrl>
 #include <QOpenGLContext>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -57,9 +57,13 @@ TEST(MainWindow, ModeKeysAndLeavingFullScreen) {
     MainWindow w(prefs);
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    const struct { Qt::Key key; int mode; } keys[] = {
-        {Qt::Key_Z, MouseModeSelector::Zoom}, {Qt::Key_V, MouseModeSelector::Raise},
-        {Qt::Key_T, MouseModeSelector::Pan}, {Qt::Key_R, MouseModeSelector::Rotate}};
+    const struct {
+        Qt::Key key;
+        int mode;
+    } keys[] = {{Qt::Key_Z, MouseModeSelector::Zoom},
+                {Qt::Key_V, MouseModeSelector::Raise},
+                {Qt::Key_T, MouseModeSelector::Pan},
+                {Qt::Key_R, MouseModeSelector::Rotate}};
     for (const auto& k : keys) {
         QTest::keyClick(w.view(), k.key);
         EXPECT_EQ(w.modeSelector()->mode(), k.mode);

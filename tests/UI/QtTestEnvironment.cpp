@@ -34,7 +34,7 @@ void pinLoadedLibraries() {
 }
 
 class QtEnvironment : public ::testing::Environment {
-public:
+  public:
     void SetUp() override {
         configDir = std::make_unique<QTemporaryDir>();
         setenv("XDG_CONFIG_HOME", configDir->path().toLocal8Bit().constData(), 1);
@@ -51,16 +51,13 @@ public:
     std::unique_ptr<QApplication> application;
 };
 
-QtEnvironment* environment = static_cast<QtEnvironment*>(
-    ::testing::AddGlobalTestEnvironment(new QtEnvironment));
+QtEnvironment* environment = static_cast<QtEnvironment*>(::testing::AddGlobalTestEnvironment(new QtEnvironment));
 
 }  // namespace
 
 namespace uitest {
 
-QApplication& app() {
-    return *environment->application;
-}
+QApplication& app() { return *environment->application; }
 
 void pump(int ms) {
     QElapsedTimer timer;

@@ -9,4 +9,4 @@ namespace uitest {
 QApplication& app();
 // Processes pending events for about `ms` milliseconds.
 void pump(int ms);
-}
+}  // namespace uitest

@@ -1,8 +1,8 @@
+#include "UI/QtUIProvider.h"
 #include "UI/LaunchPanel.h"
 #include "UI/LaunchProgressListener.h"
 #include "UI/QtMessageArea.h"
 #include "UI/QtTestEnvironment.h"
-#include "UI/QtUIProvider.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -21,8 +21,7 @@ void pressInNextMessageBox(const QString& buttonText, QString* seenTitle = nullp
     QTimer::singleShot(50, [buttonText, seenTitle] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         ASSERT_NE(box, nullptr);
-        if (seenTitle)
-            *seenTitle = box->text();
+        if (seenTitle) *seenTitle = box->text();
         for (QAbstractButton* b : box->buttons())
             if (b->text() == buttonText) {
                 b->click();
@@ -52,8 +51,10 @@ TEST(QtUIProvider, UnknownPanelAnswerCancels) {
 
 TEST(QtUIProvider, ExitQuestionButtonsGiveTheirAnswers) {
     QtUIProvider ui;
-    const struct { const char* button; ReallyExitReturn expected; } cases[] = {
-        {"Save All Changes", SaveAllAndExit}, {"Exit Anyway", DiscardAllAndExit}, {"Cancel", CancelExit}};
+    const struct {
+        const char* button;
+        ReallyExitReturn expected;
+    } cases[] = {{"Save All Changes", SaveAllAndExit}, {"Exit Anyway", DiscardAllAndExit}, {"Cancel", CancelExit}};
     for (const auto& c : cases) {
         QString title;
         pressInNextMessageBox(c.button, &title);

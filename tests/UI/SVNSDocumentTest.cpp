@@ -1,8 +1,8 @@
+#include "UI/SVNSDocument.h"
 #include "Document/SVDocument.h"
 #include "Tracks/Track.h"
 #include "Tracks/TrackPoint.h"
 #include "UI/QtTestEnvironment.h"
-#include "UI/SVNSDocument.h"
 #include "Waypoint/Waypoint.h"
 #include "support/TestSupport.h"
 
@@ -14,8 +14,7 @@ namespace {
 
 Track* smallTrack() {
     auto* t = new Track();
-    for (int i = 0; i < 5; ++i)
-        t->push_back(new TrackPoint(1000 + i, 45.0f + 0.001f * i, 6.0f, 1000.0f + i));
+    for (int i = 0; i < 5; ++i) t->push_back(new TrackPoint(1000 + i, 45.0f + 0.001f * i, 6.0f, 1000.0f + i));
     return t;
 }
 

@@ -1,5 +1,5 @@
-#include "UI/QtTestEnvironment.h"
 #include "UI/ViewPreferences.h"
+#include "UI/QtTestEnvironment.h"
 
 #include <QSettings>
 

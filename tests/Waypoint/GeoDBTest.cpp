@@ -98,7 +98,8 @@ TEST(SimpleGeoDB, NearestMatchesBruteForce) {
         const GTCoordinates from(lat(rng), lon(rng), 1234.0);
         std::vector<double> reference;
         for (auto& p : pts.owned)
-            if (p->posValid()) reference.push_back(GTCoordinates(from.lat, from.lon, 0).distTo(GTCoordinates(p->lat, p->lon, 0)));
+            if (p->posValid())
+                reference.push_back(GTCoordinates(from.lat, from.lon, 0).distTo(GTCoordinates(p->lat, p->lon, 0)));
         std::sort(reference.begin(), reference.end());
 
         const auto nearest = db.getNearest(from, 7);

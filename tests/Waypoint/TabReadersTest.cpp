@@ -82,12 +82,11 @@ TEST(TabAirportReader, ReadsAirportsInMetres) {
 
 TEST(TabWaypointReader, PrefersDecimalColumns) {
     TempDir dir;
-    writeFile(dir.file("w.txt"),
-              "LAT\tLON\tNAME\tDLAT\tDLON\tELEV\n"
-              "N1000000\tE0010000000\tA\t45.25\t-6.5\t1200\n"
-              "N1000000\tE0010000000\tB\tabc\t6.5\t\n"
-              "N1000000\tE0010000000\tC\t-91\t181\t1\n"
-              "N1000000\tE0010000000\tD\t46\t7\tx\n");
+    writeFile(dir.file("w.txt"), "LAT\tLON\tNAME\tDLAT\tDLON\tELEV\n"
+                                 "N1000000\tE0010000000\tA\t45.25\t-6.5\t1200\n"
+                                 "N1000000\tE0010000000\tB\tabc\t6.5\t\n"
+                                 "N1000000\tE0010000000\tC\t-91\t181\t1\n"
+                                 "N1000000\tE0010000000\tD\t46\t7\tx\n");
     OwnedDB db(TabWaypointReader::read(dir.file("w.txt")));
     auto m = db.byName();
     ASSERT_EQ(m.size(), 2u);
@@ -105,7 +104,8 @@ TEST(TabWaypointReader, Errors) {
         std::string error;
     } cases[] = {
         {"", "Error reading first line"},
-        {"LAT\tLON\nN1\tE1\n", "Could not parse waypoints because there is no 'NAME' column in file : " + dir.file("t")},
+        {"LAT\tLON\nN1\tE1\n",
+         "Could not parse waypoints because there is no 'NAME' column in file : " + dir.file("t")},
         {"NAME\tLAT\nA\tN1\n",
          "Could not parse waypoints because there is no 'DLAT' and 'DLON' (or 'LAT' and 'LON') columns in file : " +
              dir.file("t")},
@@ -116,7 +116,8 @@ TEST(TabWaypointReader, Errors) {
         writeFile(dir.file("t"), c.text);
         EXPECT_EQ(errorOf(&TabWaypointReader::read, dir.file("t")), c.error) << c.text;
     }
-    EXPECT_EQ(errorOf(&TabWaypointReader::read, dir.file("missing")), "Could not open input file: " + dir.file("missing"));
+    EXPECT_EQ(errorOf(&TabWaypointReader::read, dir.file("missing")),
+              "Could not open input file: " + dir.file("missing"));
 }
 
 TEST(TabReaders, SharedFilesGiveAResultOrAClearError) {

@@ -6,8 +6,7 @@
 #include "Waypoint/Airport.h"
 #include "Waypoint/Waypoint.h"
 
-TEST(Waypoint, DefaultHasNoPosition)
-{
+TEST(Waypoint, DefaultHasNoPosition) {
     WaypointImpl w;
     EXPECT_EQ(w.getName(), "");
     EXPECT_EQ(w.getTime(), 0);
@@ -15,8 +14,7 @@ TEST(Waypoint, DefaultHasNoPosition)
     EXPECT_FALSE(w.getPosition().altValid());
 }
 
-TEST(Waypoint, CopyFromAnyWaypointKeepsNamePositionAndTime)
-{
+TEST(Waypoint, CopyFromAnyWaypointKeepsNamePositionAndTime) {
     WaypointImpl src("Summit", GTCoordinates(46.5, 7.25, 3000));
     src.setTime(1234567890L);
     src.setComment("c");
@@ -32,15 +30,13 @@ TEST(Waypoint, CopyFromAnyWaypointKeepsNamePositionAndTime)
     EXPECT_EQ(copy.getSymbol(), "");
 }
 
-TEST(Waypoint, TimesAfter2038AreKept)
-{
+TEST(Waypoint, TimesAfter2038AreKept) {
     WaypointImpl w;
     w.setTime(2524608000L);  // 2050-01-01
     EXPECT_EQ(w.getTime(), 2524608000L);
 }
 
-TEST(Waypoint, SetCoordinatesAndModifiablePosition)
-{
+TEST(Waypoint, SetCoordinatesAndModifiablePosition) {
     WaypointImpl w("A", GTCoordinates());
     w.setCoordinates(GTCoordinates(1, 2, 3));
     EXPECT_DOUBLE_EQ(w.getPosition().lon, 2);
@@ -51,8 +47,7 @@ TEST(Waypoint, SetCoordinatesAndModifiablePosition)
     EXPECT_EQ(os.str(), "A (10, 2, 3)");
 }
 
-TEST(Airport, UsesItsOwnNameAndPosition)
-{
+TEST(Airport, UsesItsOwnNameAndPosition) {
     Airport a;
     a.icao = "LSZH";
     a.setName("Zurich");

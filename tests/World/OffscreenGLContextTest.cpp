@@ -44,8 +44,7 @@ TEST(OffscreenGLContext, TwoContextsCanLiveTogether) {
     EXPECT_FALSE(a.renderer().empty());
 }
 
-TEST(OffscreenGLContext, DrawsAndReadsBackTopRowFirst)
-{
+TEST(OffscreenGLContext, DrawsAndReadsBackTopRowFirst) {
     OffscreenGLContext ctx(32, 16);
     if (!ctx.valid()) GTEST_SKIP() << ctx.error();
     glClearColor(0, 0, 1, 1);
@@ -59,14 +58,13 @@ TEST(OffscreenGLContext, DrawsAndReadsBackTopRowFirst)
     glRectf(-1, 0, 1, 1);
     const std::vector<std::uint8_t> rgb = ctx.readPixels();
     ASSERT_EQ(rgb.size(), 32u * 16u * 3u);
-    EXPECT_EQ(rgb[0], 255);                          // top-left: red
+    EXPECT_EQ(rgb[0], 255);  // top-left: red
     EXPECT_EQ(rgb[2], 0);
-    EXPECT_EQ(rgb[(15 * 32) * 3 + 2], 255);          // bottom-left: blue
+    EXPECT_EQ(rgb[(15 * 32) * 3 + 2], 255);  // bottom-left: blue
     EXPECT_EQ(rgb[(15 * 32) * 3], 0);
 }
 
-TEST(OffscreenGLContext, AnEmptySizeIsNoContext)
-{
+TEST(OffscreenGLContext, AnEmptySizeIsNoContext) {
     OffscreenGLContext ctx(0, 10);
     EXPECT_FALSE(ctx.valid());
     EXPECT_FALSE(ctx.error().empty());

@@ -34,8 +34,8 @@ GDALDatasetPtr twoColourMap() {
                 band[static_cast<size_t>(y * MAP_SIZE + x)] = (b == 1 && west) || (b == 3 && !west) ? 255 : 0;
             }
         }
-        if (ds->GetRasterBand(b)->RasterIO(GF_Write, 0, 0, MAP_SIZE, MAP_SIZE, band.data(), MAP_SIZE,
-                                           MAP_SIZE, GDT_Byte, 0, 0) != CE_None) {
+        if (ds->GetRasterBand(b)->RasterIO(GF_Write, 0, 0, MAP_SIZE, MAP_SIZE, band.data(), MAP_SIZE, MAP_SIZE,
+                                           GDT_Byte, 0, 0) != CE_None) {
             return nullptr;
         }
     }

@@ -30,12 +30,11 @@ GTColorGradient terrainGradient() {
 }
 
 class TerrainTest : public SceneTest {
-protected:
+  protected:
     void SetUp() override {
         SceneTest::SetUp();
         if (IsSkipped()) return;
-        terrain = std::make_unique<Terrain>(terrainGradient(), GTColor(0, 0, 1), world.get(),
-                                            settings);
+        terrain = std::make_unique<Terrain>(terrainGradient(), GTColor(0, 0, 1), world.get(), settings);
         world->add(terrain.get());
     }
     void TearDown() override {
@@ -98,8 +97,7 @@ TEST_F(TerrainTest, FlatAreaHasUpwardNormalsAndGradientColours) {
 
 TEST_F(TerrainTest, SlopeTiltsNormalsDownhill) {
     // Heights grow eastward by 100 m a cell: normals lean west.
-    DemCatalogue dem(DEM_WEST, DEM_NORTH, DEM_CELL, DEM_SIZE, DEM_SIZE,
-                     [](int c, int) { return 100 * c; });
+    DemCatalogue dem(DEM_WEST, DEM_NORTH, DEM_CELL, DEM_SIZE, DEM_SIZE, [](int c, int) { return 100 * c; });
     terrain->setMeshResolution(10);
     terrain->setArea(AREA);
     const Terrain::vertex& v = vertexAt(5, 5);
@@ -200,13 +198,12 @@ TEST_F(TerrainTest, GetCoordinatesFindsTheGroundWithinAGridStep) {
     world->setAngles(20, 30);  // an oblique view
     world->display();
     const double gridStep = AREA.width / 50;
-    for (GTCoordinates g : {GTCoordinates(46.0, 7.0), GTCoordinates(46.02, 6.98),
-                            GTCoordinates(45.97, 7.03)}) {
+    for (GTCoordinates g : {GTCoordinates(46.0, 7.0), GTCoordinates(46.02, 6.98), GTCoordinates(45.97, 7.03)}) {
         float ground = Elevation::shared().getElevation(g.lat, g.lon);
         GTPoint p = proj.project(g);
         worldtest::Pixel px = worldtest::projectToWindow(p.x, p.y, ground * worldtest::Z_SCALE);
-        GTCoordinates found = world->getCoordinates(static_cast<int>(std::lround(px.x)),
-                                                    static_cast<int>(std::lround(px.y)));
+        GTCoordinates found =
+            world->getCoordinates(static_cast<int>(std::lround(px.x)), static_cast<int>(std::lround(px.y)));
         ASSERT_TRUE(found.posValid()) << g;
         EXPECT_NEAR(found.lat, g.lat, gridStep) << g;
         EXPECT_NEAR(found.lon, g.lon, gridStep) << g;
@@ -250,8 +247,7 @@ TEST_F(TerrainTest, RebuildsCutTheSameAreaOnlyOnce) {
 
 TEST_F(TerrainTest, UnreadableElevationFileLeavesFlatGround) {
     testsupport::TempDir dir;
-    worldtest::writeDem(dir, "short", DEM_WEST, DEM_NORTH, DEM_CELL, DEM_SIZE, DEM_SIZE,
-                        [](int, int) { return 700; });
+    worldtest::writeDem(dir, "short", DEM_WEST, DEM_NORTH, DEM_CELL, DEM_SIZE, DEM_SIZE, [](int, int) { return 700; });
     std::filesystem::resize_file(dir.path() / "short.dem", 100);  // the grid is cut short
     Elevation::shared().clearBuffers();
     Elevation::shared().scanDir(dir.path().string());

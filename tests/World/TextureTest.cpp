@@ -1,10 +1,10 @@
 // Map textures in a real OpenGL context: texel layout, border, scale factor against the
 // implementation's maximum size, and texture coordinates of the map's corners.
+#include "World/Texture.h"
 #include "SVClasses/GdalSetup.h"
 #include "Toolkit/Exceptions.h"
-#include "World/OpenGLUtils.h"
-#include "World/Texture.h"
 #include "World/OffscreenGLContext.h"
+#include "World/OpenGLUtils.h"
 #include "support/TestSupport.h"
 
 #include <gdal_priv.h>
@@ -15,9 +15,8 @@
 namespace {
 
 // An in-memory map of width x height pixels; pixel(band, x, y) gives the bytes.
-GDALDatasetPtr memoryMap(int width, int height, int bands, unsigned char (*pixel)(int, int, int),
-                         double west = 6.0, double north = 46.0, double step = 0.125)
-{
+GDALDatasetPtr memoryMap(int width, int height, int bands, unsigned char (*pixel)(int, int, int), double west = 6.0,
+                         double north = 46.0, double step = 0.125) {
     GdalSetup::registerDrivers();
     GDALDriver* mem = GetGDALDriverManager()->GetDriverByName("MEM");
     GDALDatasetPtr ds(mem->Create("", width, height, bands, GDT_Byte, nullptr));
@@ -37,8 +36,7 @@ GDALDatasetPtr memoryMap(int width, int height, int bands, unsigned char (*pixel
 unsigned char pattern(int band, int x, int y) { return static_cast<unsigned char>(10 * band + 3 * x + 7 * y); }
 
 // The texels of the bound texture, read back in its own format.
-std::vector<unsigned char> readTexels(const Texture& texture, GLenum format, int components)
-{
+std::vector<unsigned char> readTexels(const Texture& texture, GLenum format, int components) {
     texture.bindToGLContext();
     std::vector<unsigned char> texels(static_cast<size_t>(texture.getTextureWidth()) * texture.getTextureHeight() *
                                       components);
@@ -47,8 +45,7 @@ std::vector<unsigned char> readTexels(const Texture& texture, GLenum format, int
     return texels;
 }
 
-GLint internalFormatOf(const Texture& texture)
-{
+GLint internalFormatOf(const Texture& texture) {
     texture.bindToGLContext();
     GLint format = 0;
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
@@ -56,9 +53,8 @@ GLint internalFormatOf(const Texture& texture)
 }
 
 class TextureTest : public testing::Test {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         if (!context.valid()) GTEST_SKIP() << "no OpenGL context: " << context.error();
         maxSize = getMaxTextureSize(GL_RGBA, 0, GL_RGBA, GL_UNSIGNED_BYTE);
     }
@@ -68,8 +64,7 @@ protected:
 
 }  // namespace
 
-TEST_F(TextureTest, MaximumSizeMatchesTheImplementationLimit)
-{
+TEST_F(TextureTest, MaximumSizeMatchesTheImplementationLimit) {
     GLint limit = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &limit);
     EXPECT_EQ(maxSize, std::min(limit, 32768));
@@ -78,8 +73,7 @@ TEST_F(TextureTest, MaximumSizeMatchesTheImplementationLimit)
     EXPECT_FALSE(clearGLErrorState(false));
 }
 
-TEST_F(TextureTest, GreyMapInModulateModeIsLuminanceAlphaWithWhitePadding)
-{
+TEST_F(TextureTest, GreyMapInModulateModeIsLuminanceAlphaWithWhitePadding) {
     GDALDatasetPtr map = memoryMap(6, 3, 1, pattern);
     Texture texture(map.get(), Texture::Modulate, false);
     EXPECT_EQ(texture.getScaleFactor(), 1);
@@ -99,8 +93,7 @@ TEST_F(TextureTest, GreyMapInModulateModeIsLuminanceAlphaWithWhitePadding)
     for (int y = 0; y < 4; ++y) EXPECT_EQ(at(7, y)[0], 255) << y;
 }
 
-TEST_F(TextureTest, GreyMapInDecalModeIsRgbaWithTransparentPadding)
-{
+TEST_F(TextureTest, GreyMapInDecalModeIsRgbaWithTransparentPadding) {
     GDALDatasetPtr map = memoryMap(6, 3, 1, pattern);
     Texture texture(map.get(), Texture::Decal, false);
     EXPECT_EQ(internalFormatOf(texture), GL_RGBA);
@@ -117,8 +110,7 @@ TEST_F(TextureTest, GreyMapInDecalModeIsRgbaWithTransparentPadding)
     EXPECT_EQ(at(0, 1)[0], 0);
 }
 
-TEST_F(TextureTest, RgbMapKeepsItsBandsInOrder)
-{
+TEST_F(TextureTest, RgbMapKeepsItsBandsInOrder) {
     GDALDatasetPtr map = memoryMap(5, 5, 3, pattern);
     Texture texture(map.get(), Texture::Modulate, false);
     const auto t = readTexels(texture, GL_RGBA, 4);
@@ -127,8 +119,7 @@ TEST_F(TextureTest, RgbMapKeepsItsBandsInOrder)
     EXPECT_EQ(at(2, 3)[3], 255);
 }
 
-TEST_F(TextureTest, PaletteIsExpandedAndIndexesPastTheTableGiveBlack)
-{
+TEST_F(TextureTest, PaletteIsExpandedAndIndexesPastTheTableGiveBlack) {
     GDALDatasetPtr map = memoryMap(4, 4, 1, [](int, int x, int) -> unsigned char { return x == 2 ? 200 : x % 2; });
     GDALColorTable table;
     GDALColorEntry red{255, 0, 0, 255};
@@ -147,8 +138,7 @@ TEST_F(TextureTest, PaletteIsExpandedAndIndexesPastTheTableGiveBlack)
     EXPECT_EQ(at(2, 1)[1], 0);
 }
 
-TEST_F(TextureTest, UnsupportedBandCountBuildsNothing)
-{
+TEST_F(TextureTest, UnsupportedBandCountBuildsNothing) {
     GDALDatasetPtr map = memoryMap(4, 4, 5, pattern);
     testing::internal::CaptureStderr();
     Texture texture(map.get(), Texture::Modulate, false);
@@ -160,8 +150,7 @@ TEST_F(TextureTest, UnsupportedBandCountBuildsNothing)
     EXPECT_EQ(s, 0.0f);
 }
 
-TEST_F(TextureTest, MapWiderThanTheLimitIsScaledDown)
-{
+TEST_F(TextureTest, MapWiderThanTheLimitIsScaledDown) {
     // Wider than the largest texture: the first power of two above it is refused once.
     const int width = maxSize + maxSize / 2;
     GDALDatasetPtr map = memoryMap(width, 8, 1, [](int, int, int) -> unsigned char { return 9; });
@@ -176,8 +165,7 @@ TEST_F(TextureTest, MapWiderThanTheLimitIsScaledDown)
     EXPECT_FLOAT_EQ(t, 1.0f);
 }
 
-TEST_F(TextureTest, DivideBy2HalvesOnlyAbove64Texels)
-{
+TEST_F(TextureTest, DivideBy2HalvesOnlyAbove64Texels) {
     GDALDatasetPtr small = memoryMap(128, 64, 1, pattern);
     Texture kept(small.get(), Texture::Modulate, true);
     EXPECT_EQ(kept.getScaleFactor(), 1);
@@ -189,8 +177,7 @@ TEST_F(TextureTest, DivideBy2HalvesOnlyAbove64Texels)
     EXPECT_EQ(halved.getTextureHeight(), 128);
 }
 
-TEST_F(TextureTest, CornersOfTheMapGetTheirTextureCoordinates)
-{
+TEST_F(TextureTest, CornersOfTheMapGetTheirTextureCoordinates) {
     GDALDatasetPtr map = memoryMap(24, 10, 3, pattern);  // 6E..9E, 46N..44.75N
     Texture texture(map.get(), Texture::Decal, false);
     float s = -1, t = -1;
@@ -202,8 +189,7 @@ TEST_F(TextureTest, CornersOfTheMapGetTheirTextureCoordinates)
     EXPECT_FLOAT_EQ(t, 10.0f / 16.0f);
 }
 
-TEST_F(TextureTest, RealWorldMapInLatitudeAndLongitude)
-{
+TEST_F(TextureTest, RealWorldMapInLatitudeAndLongitude) {
     const auto path = testsupport::sharedData("maps/land_shallow_topo_2048.tif");
     SKIP_IF_MISSING(path);
     GDALDatasetPtr map = GdalSetup::openRaster(path.string());
@@ -222,8 +208,7 @@ TEST_F(TextureTest, RealWorldMapInLatitudeAndLongitude)
     EXPECT_NEAR(t, 1.0f, 1e-6);
 }
 
-TEST_F(TextureTest, ProjectedMapConvertsFromWgs84)
-{
+TEST_F(TextureTest, ProjectedMapConvertsFromWgs84) {
     const auto path = testsupport::sharedData("maps/RGB.byte.tif");
     SKIP_IF_MISSING(path);
     GDALDatasetPtr map = GdalSetup::openRaster(path.string());
@@ -238,8 +223,7 @@ TEST_F(TextureTest, ProjectedMapConvertsFromWgs84)
     EXPECT_LT(t, 718.0f / 1024.0f);
 }
 
-TEST_F(TextureTest, MapWithoutGeotransformIsRefused)
-{
+TEST_F(TextureTest, MapWithoutGeotransformIsRefused) {
     GdalSetup::registerDrivers();
     GDALDriver* mem = GetGDALDriverManager()->GetDriverByName("MEM");
     GDALDatasetPtr ds(mem->Create("", 4, 4, 1, GDT_Byte, nullptr));
@@ -251,8 +235,7 @@ TEST_F(TextureTest, MapWithoutGeotransformIsRefused)
     }
 }
 
-TEST_F(TextureTest, ModeChangeRebuildsTheTexture)
-{
+TEST_F(TextureTest, ModeChangeRebuildsTheTexture) {
     GDALDatasetPtr map = memoryMap(6, 3, 1, pattern);
     Texture texture(map.get(), Texture::Modulate, false);
     EXPECT_EQ(internalFormatOf(texture), GL_LUMINANCE_ALPHA);

@@ -38,8 +38,8 @@ std::unique_ptr<Track> eastwardTrack(int fixes, bool withAltitude = true) {
 std::unique_ptr<Track> trackWithAltitudeAt(int fixes, int withAltitude) {
     auto t = std::make_unique<Track>();
     for (int i = 0; i < fixes; ++i) {
-        TrackPoint* p = i == withAltitude ? new TrackPoint(1000 + i, 46.0f, 7.0f, 900.0f)
-                                          : new TrackPoint(1000 + i, 46.0f, 7.0f);
+        TrackPoint* p =
+            i == withAltitude ? new TrackPoint(1000 + i, 46.0f, 7.0f, 900.0f) : new TrackPoint(1000 + i, 46.0f, 7.0f);
         p->setTrack(t.get());
         t->push_back(p);
     }
@@ -55,7 +55,7 @@ GTColorGradient varioGradient() {
 }
 
 class TrackRenderTest : public SceneTest {
-protected:
+  protected:
     void SetUp() override {
         SceneTest::SetUp();
         if (IsSkipped()) return;
@@ -168,8 +168,7 @@ TEST_F(TrackRenderTest, PickingASegmentSelectsItsFirstFix) {
     GTPoint a = render.getScenePoint(7, true);
     GTPoint b = render.getScenePoint(8, true);
     worldtest::Pixel mid = worldtest::projectToWindow((a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2);
-    SelectionResult r = world->select(static_cast<int>(std::lround(mid.x)),
-                                      static_cast<int>(std::lround(mid.y)));
+    SelectionResult r = world->select(static_cast<int>(std::lround(mid.x)), static_cast<int>(std::lround(mid.y)));
     ASSERT_EQ(r.getCount(), 1);
     EXPECT_EQ(r.name, "Point 7");
     EXPECT_EQ(r.getWorldObject(), &render);
@@ -217,8 +216,7 @@ TEST_F(TrackRenderTest, TrackAndShadowAppearWhereTheProjectionPutsThem) {
     int shadowGreen = 255;
     for (int dy = -2; dy <= 2; ++dy) {
         for (int dx = -2; dx <= 2; ++dx) {
-            shadowGreen = std::min<int>(shadowGreen, f.at(static_cast<int>(pg.x) + dx,
-                                                          static_cast<int>(pg.y) + dy)[1]);
+            shadowGreen = std::min<int>(shadowGreen, f.at(static_cast<int>(pg.x) + dx, static_cast<int>(pg.y) + dy)[1]);
         }
     }
     const unsigned char* plain = f.at(static_cast<int>(pg.x), static_cast<int>(pg.y) + 20);
@@ -289,8 +287,8 @@ namespace {
 // A segment whose two ends lie far outside the pick square on opposite sides still counts.
 TEST_F(TrackRenderTest, LongSegmentCrossingThePickSquareIsPicked) {
     auto t = std::make_unique<Track>();
-    for (auto [lat, lon] : {std::pair{46.02f, 6.90f}, std::pair{46.0f, 6.96f}, std::pair{46.0f, 7.04f},
-                            std::pair{45.98f, 7.10f}}) {
+    for (auto [lat, lon] :
+         {std::pair{46.02f, 6.90f}, std::pair{46.0f, 6.96f}, std::pair{46.0f, 7.04f}, std::pair{45.98f, 7.10f}}) {
         auto* p = new TrackPoint(static_cast<long>(t->size()), lat, lon, 1500.0f);
         p->setTrack(t.get());
         t->push_back(p);
@@ -303,8 +301,7 @@ TEST_F(TrackRenderTest, LongSegmentCrossingThePickSquareIsPicked) {
     GTPoint a = render.getScenePoint(1, true);
     GTPoint b = render.getScenePoint(2, true);
     worldtest::Pixel mid = worldtest::projectToWindow((a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2);
-    SelectionResult r = world->select(static_cast<int>(std::lround(mid.x)),
-                                      static_cast<int>(std::lround(mid.y)));
+    SelectionResult r = world->select(static_cast<int>(std::lround(mid.x)), static_cast<int>(std::lround(mid.y)));
     ASSERT_EQ(r.getCount(), 1);
     EXPECT_EQ(r.name, "Point 1");
     world->remove(&render);

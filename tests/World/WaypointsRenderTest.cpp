@@ -4,10 +4,10 @@
 #include <memory>
 #include <vector>
 
-#include "Waypoint/SimpleGeoDB.h"
-#include "Waypoint/Waypoint.h"
 #include "Tracks/Track.h"
 #include "Tracks/TrackPoint.h"
+#include "Waypoint/SimpleGeoDB.h"
+#include "Waypoint/Waypoint.h"
 #include "World/TextRasterizer.h"
 #include "World/TrackRender.h"
 #include "World/WaypointsRender.h"
@@ -21,7 +21,7 @@ const GTRectangle AREA(6.95, 46.05, 0.1, 0.1);
 
 // Draws every label as an opaque white block 6 pixels per character wide, 10 high.
 class BlockRasterizer : public TextRasterizer {
-public:
+  public:
     RGBAImage render(const std::string& text, float, const float[4], const float[4]) override {
         ++calls;
         RGBAImage img;
@@ -34,7 +34,7 @@ public:
 };
 
 class WaypointsRenderTest : public SceneTest {
-protected:
+  protected:
     void SetUp() override {
         SceneTest::SetUp();
         if (IsSkipped()) return;
@@ -94,8 +94,7 @@ TEST_F(WaypointsRenderTest, PickingASymbolReturnsItsWaypoint) {
     lookAt(AREA);
     world->display();
     worldtest::Pixel px = symbolPixel(*east);
-    SelectionResult r = world->select(static_cast<int>(std::lround(px.x)),
-                                      static_cast<int>(std::lround(px.y)));
+    SelectionResult r = world->select(static_cast<int>(std::lround(px.x)), static_cast<int>(std::lround(px.y)));
     ASSERT_EQ(r.getCount(), 1);
     EXPECT_EQ(r.name, "East");
     EXPECT_EQ(r.getWaypoint(), east);
@@ -221,15 +220,14 @@ TEST_F(WaypointsRenderTest, SymbolsKeepTheirSizeOnScreenWhenZooming) {
 TEST_F(WaypointsRenderTest, EverySymbolShapeDrawsAndPicks) {
     WaypointImpl* p = addWaypoint("A", 46.0, 7.0);
     lookAt(AREA);
-    for (auto rep : {WaypointsRender::Point, WaypointsRender::Sphere, WaypointsRender::DoubleCone,
-                     WaypointsRender::Line}) {
+    for (auto rep :
+         {WaypointsRender::Point, WaypointsRender::Sphere, WaypointsRender::DoubleCone, WaypointsRender::Line}) {
         render->setSymbol(rep);
         world->display();
         GTPoint s = proj.project(p->getPosition());
         double a = world->getView().distance / 500 * render->getSize();
         worldtest::Pixel px = worldtest::projectToWindow(s.x, s.y, rep == WaypointsRender::Point ? 0 : a * 0.5);
-        SelectionResult r = world->select(static_cast<int>(std::lround(px.x)),
-                                          static_cast<int>(std::lround(px.y)));
+        SelectionResult r = world->select(static_cast<int>(std::lround(px.x)), static_cast<int>(std::lround(px.y)));
         EXPECT_EQ(r.getCount(), 1) << "symbol " << rep;
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "symbol " << rep;
     }
@@ -256,8 +254,7 @@ TEST_F(WaypointsRenderTest, NearerItemWinsThePick) {
     world->display();
     GTPoint over = trackRender.getScenePoint(1, true);
     worldtest::Pixel px = worldtest::projectToWindow(over.x, over.y, over.z);
-    SelectionResult r = world->select(static_cast<int>(std::lround(px.x)),
-                                      static_cast<int>(std::lround(px.y)));
+    SelectionResult r = world->select(static_cast<int>(std::lround(px.x)), static_cast<int>(std::lround(px.y)));
     ASSERT_EQ(r.getCount(), 1);
     EXPECT_EQ(r.getWorldObject(), &trackRender);
     // Without the track the waypoint under it is found.

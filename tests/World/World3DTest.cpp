@@ -14,14 +14,14 @@ namespace {
 using worldtest::SceneTest;
 
 class CountingHost : public SVOpenGLInterface {
-public:
+  public:
     void refresh() override { ++refreshes; }
     int refreshes = 0;
 };
 
 // Records what the scene tells it.
 class ProbeObject : public WorldObject {
-public:
+  public:
     void render() const override { ++renders; }
     GTCube getBoundingBox() const override { return GTCube(); }
     void zScaleChanged(float o, float n) override { scales.push_back({o, n}); }
@@ -32,10 +32,8 @@ public:
 };
 
 class World3DState : public ::testing::Test {
-protected:
-    World3DState() : world(&proj, 5.0f) {
-        host.setOpenGLObject(&world);
-    }
+  protected:
+    World3DState() : world(&proj, 5.0f) { host.setOpenGLObject(&world); }
     void SetUp() override {
         if (!ctx.valid()) GTEST_SKIP() << "no OpenGL context: " << ctx.error();
     }

@@ -15,8 +15,8 @@
 
 #include "Elevation/Elevation.h"
 #include "Toolkit/Projection.h"
-#include "World/World3D.h"
 #include "World/OffscreenGLContext.h"
+#include "World/World3D.h"
 #include "support/TestSupport.h"
 
 namespace worldtest {
@@ -27,12 +27,11 @@ constexpr float Z_SCALE = 5.0f;
 
 // Writes a DEM pair (dialect with BYTEORDER, big-endian 16-bit heights) whose sample at
 // column c and row r (row 0 north) is height(c, r).
-inline void writeDem(const testsupport::TempDir& dir, const std::string& base, double west,
-                     double north, double cell, int columns, int rows,
-                     const std::function<int(int, int)>& height) {
+inline void writeDem(const testsupport::TempDir& dir, const std::string& base, double west, double north, double cell,
+                     int columns, int rows, const std::function<int(int, int)>& height) {
     std::ofstream hdr(dir.file(base + ".hdr"));
-    hdr << "BYTEORDER M\nNODATA -9999\nULXMAP " << west << "\nULYMAP " << north << "\nXDIM "
-        << cell << "\nYDIM " << cell << "\nNCOLS " << columns << "\nNROWS " << rows << "\n";
+    hdr << "BYTEORDER M\nNODATA -9999\nULXMAP " << west << "\nULYMAP " << north << "\nXDIM " << cell << "\nYDIM "
+        << cell << "\nNCOLS " << columns << "\nNROWS " << rows << "\n";
     std::ofstream dem(dir.file(base + ".dem"), std::ios::binary);
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < columns; ++c) {
@@ -45,7 +44,7 @@ inline void writeDem(const testsupport::TempDir& dir, const std::string& base, d
 
 // Points the shared catalogue at a folder holding one DEM; empties it again at the end.
 class DemCatalogue {
-public:
+  public:
     DemCatalogue(double west, double north, double cell, int columns, int rows,
                  const std::function<int(int, int)>& height) {
         writeDem(dir, "test_dem", west, north, cell, columns, rows, height);
@@ -61,7 +60,7 @@ public:
         Elevation::shared().setInterpolation(Elevation::Bicubic);
     }
 
-private:
+  private:
     testsupport::TempDir dir;
     testsupport::TempDir empty;
 };
@@ -90,9 +89,7 @@ struct Frame {
     int height = 0;
     std::vector<unsigned char> rgba;
 
-    const unsigned char* at(int x, int y) const {
-        return &rgba[static_cast<size_t>((y * width + x) * 4)];
-    }
+    const unsigned char* at(int x, int y) const { return &rgba[static_cast<size_t>((y * width + x) * 4)]; }
     // Largest value of one channel minus the others in a (2r+1)^2 square: how strongly the
     // neighbourhood shows that colour.
     int dominance(int x, int y, int channel, int r = 1) const {
@@ -125,7 +122,7 @@ inline Frame readFrame(int width, int height) {
 
 // A scene in an off-screen context, projected around (46 N, 7 E), looking straight down.
 class SceneTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (!ctx.valid()) GTEST_SKIP() << "no OpenGL context: " << ctx.error();
         world = std::make_unique<World3D>(&proj, Z_SCALE);

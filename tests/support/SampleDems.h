@@ -9,8 +9,7 @@
 namespace testsupport {
 
 // The converter script in the shared "dem" folder ("" when the folder or script is absent).
-inline std::filesystem::path sampleDemConverter()
-{
+inline std::filesystem::path sampleDemConverter() {
     const std::filesystem::path folder = std::filesystem::path(SKYVELL_SHARED_DATA) / "dem";
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
@@ -22,8 +21,7 @@ inline std::filesystem::path sampleDemConverter()
 }
 
 // Writes the DEM pairs (e.g. N42E001.hdr/.dem) into outDir; false when that is impossible.
-inline bool makeSampleDemPairs(const std::filesystem::path& outDir)
-{
+inline bool makeSampleDemPairs(const std::filesystem::path& outDir) {
     const std::filesystem::path script = sampleDemConverter();
     if (script.empty()) return false;
     const std::string command = "python3 '" + script.string() + "' '" + outDir.string() + "' > /dev/null";

@@ -2,16 +2,15 @@
 
 #include <atomic>
 #include <cstdio>
-#include <sys/wait.h>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace testsupport {
 
-TempDir::TempDir()
-{
+TempDir::TempDir() {
     static std::atomic<int> counter{0};
     dir = std::filesystem::temp_directory_path() /
           ("skyvell-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
@@ -19,24 +18,20 @@ TempDir::TempDir()
     std::filesystem::create_directories(dir);
 }
 
-TempDir::~TempDir()
-{
+TempDir::~TempDir() {
     std::error_code ignored;
     std::filesystem::remove_all(dir, ignored);
 }
 
-std::filesystem::path sharedData(const std::string& relative)
-{
+std::filesystem::path sharedData(const std::string& relative) {
     return std::filesystem::path(SKYVELL_SHARED_DATA) / relative;
 }
 
-std::filesystem::path testData(const std::string& relative)
-{
+std::filesystem::path testData(const std::string& relative) {
     return std::filesystem::path(SKYVELL_TEST_DATA) / relative;
 }
 
-int runCommand(const std::string& command, std::string* output)
-{
+int runCommand(const std::string& command, std::string* output) {
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return -1;
     std::string text;
@@ -48,8 +43,7 @@ int runCommand(const std::string& command, std::string* output)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::string readFile(const std::filesystem::path& path)
-{
+std::string readFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw std::runtime_error("cannot read " + path.string());
     std::ostringstream out;
@@ -57,8 +51,7 @@ std::string readFile(const std::filesystem::path& path)
     return out.str();
 }
 
-void writeFile(const std::filesystem::path& path, const std::string& contents)
-{
+void writeFile(const std::filesystem::path& path, const std::string& contents) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out) throw std::runtime_error("cannot write " + path.string());
     out << contents;

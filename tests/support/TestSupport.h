@@ -8,7 +8,7 @@ namespace testsupport {
 
 // A fresh, empty folder under the system's temporary folder, removed when the object goes.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -18,7 +18,7 @@ public:
     // Path of a file inside the folder, as a string ready for the core's APIs.
     std::string file(const std::string& name) const { return (dir / name).string(); }
 
-private:
+  private:
     std::filesystem::path dir;
 };
 
@@ -36,9 +36,7 @@ void writeFile(const std::filesystem::path& path, const std::string& contents);
 
 // The message of the exception of type E that `call` throws, or "<no exception>"
 // when it returns normally (other exception types pass through).
-template <typename E, typename F>
-std::string thrownMessage(F&& call)
-{
+template <typename E, typename F> std::string thrownMessage(F&& call) {
     try {
         call();
     } catch (const E& e) {
@@ -50,5 +48,7 @@ std::string thrownMessage(F&& call)
 }  // namespace testsupport
 
 // Skips the current test when a sample file beside the project is missing.
-#define SKIP_IF_MISSING(p) \
-    do { if (!std::filesystem::exists(p)) GTEST_SKIP() << "sample missing: " << (p); } while (0)
+#define SKIP_IF_MISSING(p)                                                                                             \
+    do {                                                                                                               \
+        if (!std::filesystem::exists(p)) GTEST_SKIP() << "sample missing: " << (p);                                    \
+    } while (0)

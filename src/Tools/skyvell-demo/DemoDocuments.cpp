@@ -29,8 +29,7 @@ constexpr std::size_t B_MIN_LENGTH = 35;
 
 }  // namespace
 
-SVDocument* DemoDocuments::flightDocument(const DemoFlight& flight)
-{
+SVDocument* DemoDocuments::flightDocument(const DemoFlight& flight) {
     auto doc = std::make_unique<SVDocument>();
     auto track = std::make_unique<Track>();
     track->setPilot(flight.pilot());
@@ -49,8 +48,7 @@ SVDocument* DemoDocuments::flightDocument(const DemoFlight& flight)
     return doc.release();
 }
 
-std::string DemoDocuments::flightIGC(const DemoFlight& flight)
-{
+std::string DemoDocuments::flightIGC(const DemoFlight& flight) {
     std::unique_ptr<SVDocument> doc(flightDocument(flight));
     void* data = nullptr;
     unsigned length = 0;
@@ -78,13 +76,11 @@ std::string DemoDocuments::flightIGC(const DemoFlight& flight)
     return text;
 }
 
-void DemoDocuments::writeFlightIGC(const DemoFlight& flight, const std::string& path)
-{
+void DemoDocuments::writeFlightIGC(const DemoFlight& flight, const std::string& path) {
     writeFileAtomically(path, flightIGC(flight));
 }
 
-SVDocument* DemoDocuments::waypointsDocument(const DemoFlight& flight)
-{
+SVDocument* DemoDocuments::waypointsDocument(const DemoFlight& flight) {
     auto doc = std::make_unique<SVDocument>();
     for (const DemoWaypoint& w : flight.waypoints()) {
         auto* p = new WaypointImpl(w.name, GTCoordinates(w.latitude, w.longitude, w.altitude));
@@ -95,8 +91,7 @@ SVDocument* DemoDocuments::waypointsDocument(const DemoFlight& flight)
     return doc.release();
 }
 
-void DemoDocuments::writeWaypointsGPX(const DemoFlight& flight, const std::string& path)
-{
+void DemoDocuments::writeWaypointsGPX(const DemoFlight& flight, const std::string& path) {
     std::unique_ptr<SVDocument> doc(waypointsDocument(flight));
     std::ostringstream out;
     GPXFormat().writeDocument(doc.get(), out);

@@ -11,7 +11,7 @@ namespace demo {
 class DemoFlight;
 
 class DemoDocuments {
-public:
+  public:
     // A document with one track: the flight's fixes (GPS altitude), its pilot, glider and
     // comment, and its waypoints as declared turnpoints. The caller owns the result.
     static SVDocument* flightDocument(const DemoFlight& flight);

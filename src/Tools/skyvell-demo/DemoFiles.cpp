@@ -10,8 +10,7 @@
 
 namespace demo {
 
-void writeFileAtomically(const std::string& path, const std::string& bytes)
-{
+void writeFileAtomically(const std::string& path, const std::string& bytes) {
     namespace fs = std::filesystem;
     const fs::path target(path);
     std::error_code ec;

@@ -40,8 +40,7 @@ constexpr double PRESSURE_REFERENCE_M = 600.0;
 // Four hours of fixes: far more than the flight needs.
 constexpr std::size_t MAX_FIXES = 4 * 3600;
 
-double wrapAngle(double a)
-{
+double wrapAngle(double a) {
     while (a > M_PI) a -= 2 * M_PI;
     while (a < -M_PI) a += 2 * M_PI;
     return a;
@@ -52,8 +51,7 @@ struct Drift {
     double value = 0;
     double keep;
     double kick;
-    double next(DemoRandom& rnd)
-    {
+    double next(DemoRandom& rnd) {
         value = keep * value + kick * rnd.gaussian();
         return value;
     }
@@ -67,25 +65,22 @@ struct State {
 
 // The pilot and glider, flown one second at a time.
 class Pilot {
-public:
+  public:
     Pilot(const DemoTerrain& terrain, DemoRandom& rnd, double x, double y, std::int64_t t)
-        : terrain(terrain), rnd(rnd), x(x), y(y), z(terrain.heightAt(x, y)), time(t)
-    {
-    }
+        : terrain(terrain), rnd(rnd), x(x), y(y), z(terrain.heightAt(x, y)), time(t) {}
 
     double agl() const { return z - terrain.heightAt(x, y); }
 
-    void record()
-    {
+    void record() {
         // Every phase ends on its own for this terrain; the bound only guards against a
         // tuning change that leaves a phase without an end.
-        if (states.size() >= MAX_FIXES) throw IllegalStateException("The demo flight did not come to an end (" + phase + ")");
+        if (states.size() >= MAX_FIXES)
+            throw IllegalStateException("The demo flight did not come to an end (" + phase + ")");
         states.push_back({time, x, y, z, airborne});
     }
 
     // Standing or walking on the ground.
-    void standFor(int seconds, double walkSpeed)
-    {
+    void standFor(int seconds, double walkSpeed) {
         double dir = rnd.uniform(0, 2 * M_PI);
         for (int i = 0; i < seconds; ++i) {
             if (rnd.uniform() < 0.05) dir = rnd.uniform(0, 2 * M_PI);
@@ -99,8 +94,7 @@ public:
     }
 
     // Forward launch: a few steps of running down the slope, then the wing flies.
-    void launch()
-    {
+    void launch() {
         double dx, dy;
         terrain.downhill(x, y, dx, dy);
         heading = std::atan2(dy, dx);
@@ -117,8 +111,7 @@ public:
     }
 
     // One second of flight on a heading, with the air's own rising or sinking.
-    void straight(double wantedHeading, double airspeed, double sink, double airLift)
-    {
+    void straight(double wantedHeading, double airspeed, double sink, double airLift) {
         const double turn = wrapAngle(wantedHeading - heading);
         heading = wrapAngle(heading + std::max(-MAX_TURN_RATE, std::min(MAX_TURN_RATE, turn)));
         const double gx = WIND_EAST + gust.next(rnd);
@@ -130,8 +123,7 @@ public:
         record();
     }
 
-    void glideTo(double tx, double ty, double stopDistance, bool nearSlope = true)
-    {
+    void glideTo(double tx, double ty, double stopDistance, bool nearSlope = true) {
         phase = "glideTo";
         double last = std::hypot(tx - x, ty - y);
         while (last > stopDistance) {
@@ -148,8 +140,7 @@ public:
     // Glides along the main valley's north side to xEnd. The line is planned ahead: at each
     // point the pilot wants the slope about RIDGE_CLEARANCE below his expected height, and
     // the line is smoothed so that he does not chase every rib of the slope.
-    void ridgeGlide(double xEnd, double glideRatio)
-    {
+    void ridgeGlide(double xEnd, double glideRatio) {
         phase = "ridgeGlide";
         const double dir = xEnd > x ? 1.0 : -1.0;
         std::vector<double> px, py;
@@ -185,8 +176,7 @@ public:
 
     // Circles in a thermal drifting with the wind until topAltitude. The climb builds up
     // while the pilot centres the core and weakens under the cloud.
-    void thermal(double topAltitude, double strength, int direction)
-    {
+    void thermal(double topAltitude, double strength, int direction) {
         phase = "thermal";
         const double startZ = z;
         double cx = x - direction * THERMAL_RADIUS * std::sin(heading);
@@ -224,8 +214,7 @@ public:
 
     // Loses height in turns over a point, then flies downwind, base and a final into the
     // wind onto the landing point, flares and stands.
-    void land(double lx, double ly)
-    {
+    void land(double lx, double ly) {
         phase = "land";
         const double windDir = std::atan2(WIND_NORTH, WIND_EAST);
         // Final approach runs into the wind and ends at the landing point.
@@ -283,13 +272,12 @@ public:
     std::vector<State> states;
     std::string phase = "take-off";
 
-private:
+  private:
     // Sinking and rising air met in a glide.
     double glideAir() { return airMass.next(rnd); }
 
     // Turns away from the slope when it comes too close below.
-    double avoidSlope(double want)
-    {
+    double avoidSlope(double want) {
         const double aheadX = x + 150.0 * std::cos(want);
         const double aheadY = y + 150.0 * std::sin(want);
         if (z - terrain.heightAt(aheadX, aheadY) > SAFETY_AGL && agl() > SAFETY_AGL) return want;
@@ -305,8 +293,7 @@ private:
 };
 
 // The point where the main valley's north wall reaches a height at x.
-void northWallPoint(const DemoTerrain& terrain, double x, double height, double& px, double& py)
-{
+void northWallPoint(const DemoTerrain& terrain, double x, double height, double& px, double& py) {
     const double axis = terrain.valleyAxisY(x);
     double d = DemoTerrain::FLOOR_HALF_WIDTH_M;
     while (d < 8000.0 && terrain.heightAt(x, axis + d) < height) d += 10.0;
@@ -315,8 +302,7 @@ void northWallPoint(const DemoTerrain& terrain, double x, double height, double&
 }
 
 DemoWaypoint waypointAt(const DemoTerrain& terrain, const std::string& name, const std::string& description,
-                        const std::string& symbol, double x, double y)
-{
+                        const std::string& symbol, double x, double y) {
     DemoWaypoint w;
     w.name = name;
     w.description = description;
@@ -328,8 +314,7 @@ DemoWaypoint waypointAt(const DemoTerrain& terrain, const std::string& name, con
 
 }  // namespace
 
-DemoFlight::DemoFlight(const DemoTerrain& terrain, std::uint64_t seed)
-{
+DemoFlight::DemoFlight(const DemoTerrain& terrain, std::uint64_t seed) {
     DemoRandom rnd(seed);
 
     // Take-off on the sunny slope above the main valley; the landing field on the valley
@@ -378,8 +363,8 @@ DemoFlight::DemoFlight(const DemoTerrain& terrain, std::uint64_t seed)
         terrain.toGeo(s.x + eastError.next(rnd), s.y + northError.next(rnd), f.latitude, f.longitude);
         f.trueAltitude = s.z;
         f.gpsAltitude = s.z + altError.next(rnd);
-        f.pressureAltitude = s.z + PRESSURE_OFFSET_M -
-                             PRESSURE_TEMPERATURE_FACTOR * (s.z - PRESSURE_REFERENCE_M) + baroNoise.next(rnd);
+        f.pressureAltitude =
+            s.z + PRESSURE_OFFSET_M - PRESSURE_TEMPERATURE_FACTOR * (s.z - PRESSURE_REFERENCE_M) + baroNoise.next(rnd);
         f.airborne = s.airborne;
         track.push_back(f);
     }
@@ -387,8 +372,8 @@ DemoFlight::DemoFlight(const DemoTerrain& terrain, std::uint64_t seed)
     points.push_back(waypointAt(terrain, "Take-off", "South-facing launch above the valley", "Flag", tox, toy));
     points.push_back(waypointAt(terrain, "TP1 East spur", "Eastern turnpoint on the north side", "Summit", tp1x, tp1y));
     points.push_back(waypointAt(terrain, "TP2 Home spur", "Last climb before the landing", "Summit", tp2x, tp2y));
-    points.push_back(waypointAt(terrain, "Landing", "Field on the valley floor, south of the river", "Airport",
-                                lzx, lzy));
+    points.push_back(
+        waypointAt(terrain, "Landing", "Field on the valley floor, south of the river", "Airport", lzx, lzy));
     flightComment = "Thermals along the north side of the valley, to the east spur and back.";
 }
 

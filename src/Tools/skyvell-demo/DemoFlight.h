@@ -14,12 +14,12 @@ namespace demo {
 class DemoTerrain;
 
 struct DemoFix {
-    std::int64_t time = 0;         // seconds since 1970-01-01 UTC
-    double latitude = 0;           // degrees, as the GPS reports it
+    std::int64_t time = 0;  // seconds since 1970-01-01 UTC
+    double latitude = 0;    // degrees, as the GPS reports it
     double longitude = 0;
-    double gpsAltitude = 0;        // metres above sea level, with the GPS's vertical error
-    double pressureAltitude = 0;   // metres, standard atmosphere on a warm high-pressure day
-    double trueAltitude = 0;       // metres, where the pilot really was
+    double gpsAltitude = 0;       // metres above sea level, with the GPS's vertical error
+    double pressureAltitude = 0;  // metres, standard atmosphere on a warm high-pressure day
+    double trueAltitude = 0;      // metres, where the pilot really was
     bool airborne = false;
 };
 
@@ -33,7 +33,7 @@ struct DemoWaypoint {
 };
 
 class DemoFlight {
-public:
+  public:
     static constexpr std::uint64_t DEFAULT_SEED = 7;
     // 12 July 2026, 10:40:00 UTC: midday thermals in the Alps.
     static constexpr std::int64_t START_TIME = 1783852800;
@@ -49,7 +49,7 @@ public:
     const std::string& gliderId() const { return gliderIdent; }
     const std::string& comment() const { return flightComment; }
 
-private:
+  private:
     std::vector<DemoFix> track;
     std::vector<DemoWaypoint> points;
     std::string pilotName = "Demo Pilot";

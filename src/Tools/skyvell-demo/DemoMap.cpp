@@ -24,9 +24,8 @@ struct Tint {
 // Hypsometric tints of an alpine map: green valleys, darker forest, pale pastures,
 // brown scree, grey rock and snow on the highest summits.
 const Tint TINTS[] = {
-    {500, 0.62, 0.76, 0.50},  {1100, 0.40, 0.58, 0.34}, {1700, 0.47, 0.63, 0.37},
-    {2000, 0.70, 0.74, 0.50}, {2400, 0.74, 0.67, 0.54}, {2800, 0.68, 0.66, 0.65},
-    {3100, 0.96, 0.96, 0.98},
+    {500, 0.62, 0.76, 0.50},  {1100, 0.40, 0.58, 0.34}, {1700, 0.47, 0.63, 0.37}, {2000, 0.70, 0.74, 0.50},
+    {2400, 0.74, 0.67, 0.54}, {2800, 0.68, 0.66, 0.65}, {3100, 0.96, 0.96, 0.98},
 };
 constexpr double ROCK_SLOPE_START = 0.75;  // tan of the slope where rock begins to show
 constexpr double ROCK_SLOPE_FULL = 1.3;
@@ -37,11 +36,12 @@ const double RIVER_RGB[3] = {0.30, 0.50, 0.82};
 const double GRID_RGB[3] = {0.15, 0.15, 0.25};
 constexpr double GRID_OPACITY = 0.55;
 
-void tintAt(double h, double out[3])
-{
+void tintAt(double h, double out[3]) {
     constexpr int n = sizeof(TINTS) / sizeof(TINTS[0]);
     if (h <= TINTS[0].height) {
-        out[0] = TINTS[0].r; out[1] = TINTS[0].g; out[2] = TINTS[0].b;
+        out[0] = TINTS[0].r;
+        out[1] = TINTS[0].g;
+        out[2] = TINTS[0].b;
         return;
     }
     for (int i = 1; i < n; ++i) {
@@ -53,18 +53,18 @@ void tintAt(double h, double out[3])
             return;
         }
     }
-    out[0] = TINTS[n - 1].r; out[1] = TINTS[n - 1].g; out[2] = TINTS[n - 1].b;
+    out[0] = TINTS[n - 1].r;
+    out[1] = TINTS[n - 1].g;
+    out[2] = TINTS[n - 1].b;
 }
 
-std::uint8_t toByte(double v)
-{
+std::uint8_t toByte(double v) {
     return static_cast<std::uint8_t>(std::lround(std::min(1.0, std::max(0.0, v)) * 255.0));
 }
 
 }  // namespace
 
-DemoMapImage DemoMap::render(int width, int height) const
-{
+DemoMapImage DemoMap::render(int width, int height) const {
     DemoMapImage img;
     if (width < 2 || height < 2) throw IllegalArgumentException("Map image too small");
     img.width = width;
@@ -120,8 +120,8 @@ DemoMapImage DemoMap::render(int width, int height) const
 
             double c[3];
             tintAt(h, c);
-            const double rock = std::min(1.0, std::max(0.0, (slope - ROCK_SLOPE_START) /
-                                                                 (ROCK_SLOPE_FULL - ROCK_SLOPE_START)));
+            const double rock =
+                std::min(1.0, std::max(0.0, (slope - ROCK_SLOPE_START) / (ROCK_SLOPE_FULL - ROCK_SLOPE_START)));
             const double rockGrey = h > 2900 ? 0.85 : 0.60;
             for (double& v : c) v = v + rock * (rockGrey - v);
 
@@ -137,8 +137,10 @@ DemoMapImage DemoMap::render(int width, int height) const
             // Grid lines where a multiple of the step falls inside this pixel.
             const double lon = terrain.west() + i * dLon;
             const double lat = terrain.north() - j * dLat;
-            const bool onLon = std::floor((lon + dLon) / GRID_STEP_DEG + 1e-9) != std::floor(lon / GRID_STEP_DEG + 1e-9);
-            const bool onLat = std::floor(lat / GRID_STEP_DEG + 1e-9) != std::floor((lat - dLat) / GRID_STEP_DEG + 1e-9);
+            const bool onLon =
+                std::floor((lon + dLon) / GRID_STEP_DEG + 1e-9) != std::floor(lon / GRID_STEP_DEG + 1e-9);
+            const bool onLat =
+                std::floor(lat / GRID_STEP_DEG + 1e-9) != std::floor((lat - dLat) / GRID_STEP_DEG + 1e-9);
             if (onLon || onLat)
                 for (int k = 0; k < 3; ++k) c[k] += GRID_OPACITY * (GRID_RGB[k] - c[k]);
 
@@ -151,8 +153,7 @@ DemoMapImage DemoMap::render(int width, int height) const
     return img;
 }
 
-void DemoMap::writeGeoTiff(const DemoMapImage& image, const std::string& path)
-{
+void DemoMap::writeGeoTiff(const DemoMapImage& image, const std::string& path) {
     namespace fs = std::filesystem;
     GDALAllRegister();
     GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("GTiff");
@@ -182,8 +183,8 @@ void DemoMap::writeGeoTiff(const DemoMapImage& image, const std::string& path)
 
     int bands[3] = {1, 2, 3};
     const CPLErr err = ds->RasterIO(GF_Write, 0, 0, image.width, image.height,
-                                    const_cast<std::uint8_t*>(image.rgb.data()), image.width, image.height,
-                                    GDT_Byte, 3, bands, 3, static_cast<GSpacing>(image.width) * 3, 1, nullptr);
+                                    const_cast<std::uint8_t*>(image.rgb.data()), image.width, image.height, GDT_Byte, 3,
+                                    bands, 3, static_cast<GSpacing>(image.width) * 3, 1, nullptr);
     GDALClose(ds);
     if (err != CE_None) {
         fs::remove(temp, ec);

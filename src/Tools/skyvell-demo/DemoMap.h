@@ -19,7 +19,7 @@ struct DemoMapImage {
 };
 
 class DemoMap {
-public:
+  public:
     // Degrees between two grid lines.
     static constexpr double GRID_STEP_DEG = 0.05;
     // Default size: just under 2048 texels on each side, about 22 m a pixel.
@@ -33,7 +33,7 @@ public:
     // Writes the image as a GeoTIFF through a temporary file. Throws IOException.
     static void writeGeoTiff(const DemoMapImage& image, const std::string& path);
 
-private:
+  private:
     const DemoTerrain& terrain;
 };
 

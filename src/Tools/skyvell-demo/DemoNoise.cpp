@@ -6,30 +6,26 @@
 
 namespace demo {
 
-std::uint64_t DemoRandom::next()
-{
+std::uint64_t DemoRandom::next() {
     std::uint64_t z = (state += 0x9E3779B97F4A7C15ULL);
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
     return z ^ (z >> 31);
 }
 
-double DemoRandom::uniform()
-{
+double DemoRandom::uniform() {
     // The 53 high bits give every double in [0, 1) on the 2^-53 lattice.
     return static_cast<double>(next() >> 11) * (1.0 / 9007199254740992.0);
 }
 
-double DemoRandom::gaussian()
-{
+double DemoRandom::gaussian() {
     double u1 = uniform();
     const double u2 = uniform();
     if (u1 < 1e-300) u1 = 1e-300;
     return std::sqrt(-2.0 * std::log(u1)) * std::cos(2.0 * M_PI * u2);
 }
 
-DemoNoise::DemoNoise(std::uint64_t seed)
-{
+DemoNoise::DemoNoise(std::uint64_t seed) {
     DemoRandom rnd(seed);
     std::array<int, 256> p{};
     for (int i = 0; i < 256; ++i) p[i] = i;
@@ -45,8 +41,7 @@ namespace {
 double fade(double t) { return t * t * t * (t * (t * 6 - 15) + 10); }
 double lerp(double a, double b, double t) { return a + t * (b - a); }
 
-double grad(int hash, double x, double y)
-{
+double grad(int hash, double x, double y) {
     // Eight gradient directions: the axes and the diagonals.
     switch (hash & 7) {
     case 0: return x + y;
@@ -62,8 +57,7 @@ double grad(int hash, double x, double y)
 
 }  // namespace
 
-double DemoNoise::noise(double x, double y) const
-{
+double DemoNoise::noise(double x, double y) const {
     const double fx = std::floor(x);
     const double fy = std::floor(y);
     const int xi = static_cast<int>(static_cast<long long>(fx) & 255);
@@ -81,8 +75,7 @@ double DemoNoise::noise(double x, double y) const
     return lerp(x1, x2, v);
 }
 
-double DemoNoise::fbm(double x, double y, int octaves, double gain, double lacunarity) const
-{
+double DemoNoise::fbm(double x, double y, int octaves, double gain, double lacunarity) const {
     double sum = 0, amp = 1, norm = 0;
     for (int i = 0; i < octaves; ++i) {
         // Each octave is shifted so that the lattice points of the octaves do not line up.
@@ -95,8 +88,7 @@ double DemoNoise::fbm(double x, double y, int octaves, double gain, double lacun
     return sum / norm;
 }
 
-double DemoNoise::ridged(double x, double y, int octaves, double gain, double lacunarity) const
-{
+double DemoNoise::ridged(double x, double y, int octaves, double gain, double lacunarity) const {
     double sum = 0, amp = 1, norm = 0, weight = 1;
     for (int i = 0; i < octaves; ++i) {
         double r = 1.0 - std::fabs(noise(x + 31.7 * i, y + 47.3 * i));

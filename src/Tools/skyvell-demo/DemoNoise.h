@@ -9,7 +9,7 @@ namespace demo {
 // SplitMix64: tiny, fast and identical on every platform (unlike the standard
 // distributions, whose output differs between library implementations).
 class DemoRandom {
-public:
+  public:
     explicit DemoRandom(std::uint64_t seed) : state(seed) {}
     std::uint64_t next();
     // Uniform in [0, 1).
@@ -19,13 +19,13 @@ public:
     // Standard normal (Box-Muller).
     double gaussian();
 
-private:
+  private:
     std::uint64_t state;
 };
 
 // Two-dimensional gradient noise (Perlin's improved noise) with a seeded permutation.
 class DemoNoise {
-public:
+  public:
     explicit DemoNoise(std::uint64_t seed);
     // Smooth noise, roughly in [-1, 1], with features about one unit apart.
     double noise(double x, double y) const;
@@ -34,7 +34,7 @@ public:
     // Ridged multifractal: sharp crests where the noise crosses zero, in [0, 1].
     double ridged(double x, double y, int octaves, double gain = 0.5, double lacunarity = 2.0) const;
 
-private:
+  private:
     std::array<int, 512> perm{};
 };
 

@@ -29,17 +29,14 @@ constexpr double DETAIL_M = 18.0;
 constexpr double DETAIL_SCALE_M = 600.0;
 
 double clamp01(double v) { return std::min(1.0, std::max(0.0, v)); }
-double smoothstep(double e0, double e1, double v)
-{
+double smoothstep(double e0, double e1, double v) {
     const double t = clamp01((v - e0) / (e1 - e0));
     return t * t * (3 - 2 * t);
 }
 
 }  // namespace
 
-DemoTerrain::DemoTerrain(std::uint64_t seed)
-    : relief(seed), detail(seed * 7 + 1), shape(seed * 13 + 5)
-{
+DemoTerrain::DemoTerrain(std::uint64_t seed) : relief(seed), detail(seed * 7 + 1), shape(seed * 13 + 5) {
     lat0 = (north() + south()) / 2;
     lon0 = (west() + east()) / 2;
     metresPerDegLat = EARTH_RADIUS_M * DEG;
@@ -47,24 +44,18 @@ DemoTerrain::DemoTerrain(std::uint64_t seed)
 
     // Side valleys, alternating sides, as they join a big alpine valley.
     sideValleys = {
-        {-16500, +1, -12, 15000, 450, 1250},
-        {-11000, -1, 10, 14000, 500, 1150},
-        {-2500, +1, 8, 16000, 450, 1350},
-        {1500, -1, -15, 13000, 400, 1100},
-        {8000, +1, 14, 15000, 500, 1250},
-        {12500, -1, 6, 14000, 450, 1200},
+        {-16500, +1, -12, 15000, 450, 1250}, {-11000, -1, 10, 14000, 500, 1150}, {-2500, +1, 8, 16000, 450, 1350},
+        {1500, -1, -15, 13000, 400, 1100},   {8000, +1, 14, 15000, 500, 1250},   {12500, -1, 6, 14000, 450, 1200},
         {17500, +1, -6, 12000, 400, 1100},
     };
 }
 
-void DemoTerrain::toLocal(double lat, double lon, double& x, double& y) const
-{
+void DemoTerrain::toLocal(double lat, double lon, double& x, double& y) const {
     x = (lon - lon0) * metresPerDegLon;
     y = (lat - lat0) * metresPerDegLat;
 }
 
-void DemoTerrain::toGeo(double x, double y, double& lat, double& lon) const
-{
+void DemoTerrain::toGeo(double x, double y, double& lat, double& lon) const {
     lat = lat0 + y / metresPerDegLat;
     lon = lon0 + x / metresPerDegLon;
 }
@@ -74,19 +65,16 @@ double DemoTerrain::maxX() const { return (east() - lon0) * metresPerDegLon; }
 double DemoTerrain::minY() const { return (south() - lat0) * metresPerDegLat; }
 double DemoTerrain::maxY() const { return (north() - lat0) * metresPerDegLat; }
 
-double DemoTerrain::valleyAxisY(double x) const
-{
+double DemoTerrain::valleyAxisY(double x) const {
     return -3500.0 + 1700.0 * std::sin(x / 9000.0 + 0.7) + 500.0 * std::sin(x / 3100.0 + 1.3);
 }
 
-double DemoTerrain::valleyFloor(double x) const
-{
+double DemoTerrain::valleyFloor(double x) const {
     const double t = clamp01((x - minX()) / (maxX() - minX()));
     return FLOOR_WEST_M + FLOOR_RISE_M * t;
 }
 
-double DemoTerrain::mountains(double x, double y) const
-{
+double DemoTerrain::mountains(double x, double y) const {
     // Domain warping bends the ridges so that they do not follow the noise lattice.
     const double wx = x + 2500.0 * shape.noise(x / 11000.0, y / 11000.0);
     const double wy = y + 2500.0 * shape.noise(x / 11000.0 + 5.2, y / 11000.0 + 1.3);
@@ -96,8 +84,7 @@ double DemoTerrain::mountains(double x, double y) const
     return MOUNTAIN_BASE_M + RIDGE_SPAN_M * r * (0.8 + 0.4 * massif);
 }
 
-double DemoTerrain::carveSideValley(const SideValley& v, double x, double y, double h) const
-{
+double DemoTerrain::carveSideValley(const SideValley& v, double x, double y, double h) const {
     const double mouthY = valleyAxisY(v.mouthX);
     const double angle = (90.0 * v.side - v.side * v.bearing) * DEG;
     const double ux = std::cos(angle);
@@ -106,8 +93,9 @@ double DemoTerrain::carveSideValley(const SideValley& v, double x, double y, dou
     const double py = y - mouthY;
     const double along = px * ux + py * uy;
     if (along < -1500.0 || along > v.length + 3000.0) return h;
-    const double bend = v.meander * (std::sin(along / 1500.0 + v.mouthX / 1000.0) +
-                                     0.5 * std::sin(along / 610.0 + v.mouthX / 300.0)) * std::min(1.0, along / 1500.0);
+    const double bend =
+        v.meander * (std::sin(along / 1500.0 + v.mouthX / 1000.0) + 0.5 * std::sin(along / 610.0 + v.mouthX / 300.0)) *
+        std::min(1.0, along / 1500.0);
     const double across = std::fabs(-px * uy + py * ux - bend);
     const double f = clamp01(along / v.length);
     // The floor climbs steeply at first, then evenly up to the cirque at the head.
@@ -117,16 +105,14 @@ double DemoTerrain::carveSideValley(const SideValley& v, double x, double y, dou
     const double t = clamp01((across - 40.0) / halfWidth);
     // Steep at the stream, easing off smoothly into the untouched relief.
     const double profile = std::sin(t * M_PI / 2.0);
-    const double ribs = 1.4 * RIB_M * 4.0 * profile * (1.0 - profile) *
-                        shape.fbm(along / 700.0 + v.mouthX / 700.0, across / 2500.0, 3);
+    const double ribs =
+        1.4 * RIB_M * 4.0 * profile * (1.0 - profile) * shape.fbm(along / 700.0 + v.mouthX / 700.0, across / 2500.0, 3);
     const double carved = floor + std::max(0.0, h - floor) * profile + ribs;
-    const double strength = (1.0 - smoothstep(v.length, v.length + 3000.0, along)) *
-                            smoothstep(-1500.0, 0.0, along);
+    const double strength = (1.0 - smoothstep(v.length, v.length + 3000.0, along)) * smoothstep(-1500.0, 0.0, along);
     return h + (std::min(h, carved) - h) * strength;
 }
 
-double DemoTerrain::heightAt(double x, double y) const
-{
+double DemoTerrain::heightAt(double x, double y) const {
     const double floor = valleyFloor(x);
     const double signedD = y - valleyAxisY(x);
     const double d = std::fabs(signedD);
@@ -143,15 +129,13 @@ double DemoTerrain::heightAt(double x, double y) const
     return h;
 }
 
-double DemoTerrain::heightAtGeo(double lat, double lon) const
-{
+double DemoTerrain::heightAtGeo(double lat, double lon) const {
     double x, y;
     toLocal(lat, lon, x, y);
     return heightAt(x, y);
 }
 
-void DemoTerrain::downhill(double x, double y, double& dx, double& dy) const
-{
+void DemoTerrain::downhill(double x, double y, double& dx, double& dy) const {
     constexpr double STEP_M = 30.0;
     const double gx = heightAt(x + STEP_M, y) - heightAt(x - STEP_M, y);
     const double gy = heightAt(x, y + STEP_M) - heightAt(x, y - STEP_M);
@@ -164,8 +148,7 @@ void DemoTerrain::downhill(double x, double y, double& dx, double& dy) const
     dy = -gy / n;
 }
 
-const std::vector<std::int16_t>& DemoTerrain::grid() const
-{
+const std::vector<std::int16_t>& DemoTerrain::grid() const {
     if (gridCache.empty()) {
         gridCache.resize(static_cast<std::size_t>(ROWS) * COLUMNS);
         for (int r = 0; r < ROWS; ++r) {
@@ -181,8 +164,7 @@ const std::vector<std::int16_t>& DemoTerrain::grid() const
     return gridCache;
 }
 
-double DemoTerrain::gridHeightAtGeo(double lat, double lon) const
-{
+double DemoTerrain::gridHeightAtGeo(double lat, double lon) const {
     const std::vector<std::int16_t>& g = grid();
     const double fc = std::min(COLUMNS - 1.0, std::max(0.0, (lon - west()) / GRID_STEP_DEG));
     const double fr = std::min(ROWS - 1.0, std::max(0.0, (north() - lat) / GRID_STEP_DEG));
@@ -196,13 +178,15 @@ double DemoTerrain::gridHeightAtGeo(double lat, double lon) const
     return top * (1 - ty) + bottom * ty;
 }
 
-void DemoTerrain::writeDem(const std::string& dir, const std::string& baseName) const
-{
+void DemoTerrain::writeDem(const std::string& dir, const std::string& baseName) const {
     std::ostringstream hdr;
     char line[128];
-    hdr << "BYTEORDER M\n" << "LAYOUT BIL\n";
-    hdr << "NROWS " << ROWS << "\n" << "NCOLS " << COLUMNS << "\n";
-    hdr << "NBANDS 1\n" << "NBITS 16\n";
+    hdr << "BYTEORDER M\n"
+        << "LAYOUT BIL\n";
+    hdr << "NROWS " << ROWS << "\n"
+        << "NCOLS " << COLUMNS << "\n";
+    hdr << "NBANDS 1\n"
+        << "NBITS 16\n";
     std::snprintf(line, sizeof line, "ULXMAP %.12f\nULYMAP %.12f\n", west(), north());
     hdr << line;
     std::snprintf(line, sizeof line, "XDIM %.12f\nYDIM %.12f\n", GRID_STEP_DEG, GRID_STEP_DEG);

@@ -12,16 +12,16 @@ namespace demo {
 
 // A side valley that opens onto the main valley.
 struct SideValley {
-    double mouthX;       // metres east of the centre where it meets the main valley
-    int side;            // +1 runs north, -1 runs south
-    double bearing;      // degrees from the side's straight direction, positive eastward
-    double length;       // metres from the mouth to the valley head
-    double meander;      // amplitude of the bends in metres
-    double rise;         // metres the valley floor climbs from mouth to head
+    double mouthX;   // metres east of the centre where it meets the main valley
+    int side;        // +1 runs north, -1 runs south
+    double bearing;  // degrees from the side's straight direction, positive eastward
+    double length;   // metres from the mouth to the valley head
+    double meander;  // amplitude of the bends in metres
+    double rise;     // metres the valley floor climbs from mouth to head
 };
 
 class DemoTerrain {
-public:
+  public:
     static constexpr std::uint64_t DEFAULT_SEED = 20260712;
     // DEM grid: 3 arc-seconds, as the common 90 m elevation models.
     static constexpr double GRID_STEP_DEG = 1.0 / 1200.0;
@@ -67,7 +67,7 @@ public:
     // Writes baseName.hdr and baseName.dem into dir (created when missing).
     void writeDem(const std::string& dir, const std::string& baseName) const;
 
-private:
+  private:
     double mountains(double x, double y) const;
     double carveSideValley(const SideValley& v, double x, double y, double h) const;
 

@@ -6,8 +6,7 @@
 
 #include "Tracks/Track.h"
 
-FlightSummary FlightSummary::of(Track& track)
-{
+FlightSummary FlightSummary::of(Track& track) {
     constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
     FlightSummary s;
     s.fixes = track.size();

@@ -7,24 +7,21 @@
 
 namespace {
 
-std::string number(double value, int decimals, const char* unit)
-{
+std::string number(double value, int decimals, const char* unit) {
     if (std::isnan(value)) return "--";
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.*f%s", decimals, value, unit);
     return buf;
 }
 
-std::string jsonNumber(double value, int decimals)
-{
+std::string jsonNumber(double value, int decimals) {
     if (!std::isfinite(value)) return "null";
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
     return buf;
 }
 
-std::tm utc(long t)
-{
+std::tm utc(long t) {
     const std::time_t tt = static_cast<std::time_t>(t);
     std::tm tm{};
     gmtime_r(&tt, &tm);
@@ -32,17 +29,26 @@ std::tm utc(long t)
 }
 
 // Length of the UTF-8 sequence starting at s[i], or 0 when it is not valid.
-std::size_t utf8Length(const std::string& s, std::size_t i)
-{
+std::size_t utf8Length(const std::string& s, std::size_t i) {
     const unsigned char c = static_cast<unsigned char>(s[i]);
     std::size_t n = 0;
     unsigned min = 0;
     unsigned cp = 0;
     if (c < 0x80) return 1;
-    if ((c & 0xE0) == 0xC0) { n = 2; cp = c & 0x1F; min = 0x80; }
-    else if ((c & 0xF0) == 0xE0) { n = 3; cp = c & 0x0F; min = 0x800; }
-    else if ((c & 0xF8) == 0xF0) { n = 4; cp = c & 0x07; min = 0x10000; }
-    else return 0;
+    if ((c & 0xE0) == 0xC0) {
+        n = 2;
+        cp = c & 0x1F;
+        min = 0x80;
+    } else if ((c & 0xF0) == 0xE0) {
+        n = 3;
+        cp = c & 0x0F;
+        min = 0x800;
+    } else if ((c & 0xF8) == 0xF0) {
+        n = 4;
+        cp = c & 0x07;
+        min = 0x10000;
+    } else
+        return 0;
     if (i + n > s.size()) return 0;
     for (std::size_t k = 1; k < n; ++k) {
         const unsigned char d = static_cast<unsigned char>(s[i + k]);
@@ -54,8 +60,7 @@ std::size_t utf8Length(const std::string& s, std::size_t i)
 }
 
 // Text for a terminal: control characters other than line feeds become spaces.
-std::string printable(const std::string& text)
-{
+std::string printable(const std::string& text) {
     std::string out = text;
     for (char& c : out)
         if ((static_cast<unsigned char>(c) < 0x20 && c != '\n') || c == 0x7F) c = ' ';
@@ -64,24 +69,21 @@ std::string printable(const std::string& text)
 
 }  // namespace
 
-std::string formatDate(long t)
-{
+std::string formatDate(long t) {
     const std::tm tm = utc(t);
     char buf[32];
     std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
     return buf;
 }
 
-std::string formatTime(long t)
-{
+std::string formatTime(long t) {
     const std::tm tm = utc(t);
     char buf[32];
     std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", tm.tm_hour, tm.tm_min, tm.tm_sec);
     return buf;
 }
 
-std::string formatDuration(double seconds)
-{
+std::string formatDuration(double seconds) {
     if (!std::isfinite(seconds)) return "--";
     const long long s = std::llround(std::fabs(seconds));
     char buf[48];
@@ -89,8 +91,7 @@ std::string formatDuration(double seconds)
     return buf;
 }
 
-std::string jsonString(const std::string& text)
-{
+std::string jsonString(const std::string& text) {
     std::string out = "\"";
     for (std::size_t i = 0; i < text.size();) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
@@ -126,8 +127,7 @@ std::string jsonString(const std::string& text)
     return out;
 }
 
-void printText(std::ostream& out, const FileSummary& file)
-{
+void printText(std::ostream& out, const FileSummary& file) {
     out << file.path << '\n';
     if (!file.error.empty()) {
         out << "  error: " << file.error << '\n';
@@ -155,8 +155,7 @@ void printText(std::ostream& out, const FileSummary& file)
     out << "  Waypoints:         " << file.waypoints << '\n';
 }
 
-void printJson(std::ostream& out, const std::vector<FileSummary>& files)
-{
+void printJson(std::ostream& out, const std::vector<FileSummary>& files) {
     out << "{\"files\": [";
     for (std::size_t f = 0; f < files.size(); ++f) {
         const FileSummary& file = files[f];
@@ -185,8 +184,7 @@ void printJson(std::ostream& out, const std::vector<FileSummary>& files)
                 << ", \"north\": " << jsonNumber(t.north, 6) << ", \"south\": " << jsonNumber(t.south, 6)
                 << ", \"west\": " << jsonNumber(t.west, 6) << ", \"east\": " << jsonNumber(t.east, 6)
                 << ", \"pilot\": " << jsonString(t.pilot) << ", \"gliderType\": " << jsonString(t.gliderType)
-                << ", \"gliderId\": " << jsonString(t.gliderId) << ", \"comment\": " << jsonString(t.comment)
-                << "}";
+                << ", \"gliderId\": " << jsonString(t.gliderId) << ", \"comment\": " << jsonString(t.comment) << "}";
         }
         out << (file.tracks.empty() ? "]}" : "\n  ]}");
     }

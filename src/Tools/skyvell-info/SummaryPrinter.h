@@ -9,7 +9,7 @@
 
 struct FileSummary {
     std::string path;
-    std::string type;  // document type name
+    std::string type;   // document type name
     std::string error;  // set when the file could not be read
     bool createdWithThisProgram = false;
     std::vector<FlightSummary> tracks;

@@ -32,13 +32,12 @@ constexpr int EXIT_UNREADABLE = 1;
 constexpr int EXIT_USAGE = 2;
 constexpr std::size_t TYPE_SNIFF_BYTES = 512;  // [bytes] looked at to tell the type by content
 
-const char* const USAGE =
-    "Usage: skyvell-info [--json] FILE...\n"
-    "       skyvell-info FILE --convert OUT.gpx|OUT.igc\n"
-    "Prints, per track, the fixes, date and start time, duration, length, lowest and\n"
-    "highest altitude, accumulated climb and descent, pilot, glider and comment, and\n"
-    "the number of waypoints of IGC and GPX files; --json prints the same as JSON.\n"
-    "--convert writes the document in the format of OUT's extension.\n";
+const char* const USAGE = "Usage: skyvell-info [--json] FILE...\n"
+                          "       skyvell-info FILE --convert OUT.gpx|OUT.igc\n"
+                          "Prints, per track, the fixes, date and start time, duration, length, lowest and\n"
+                          "highest altitude, accumulated climb and descent, pilot, glider and comment, and\n"
+                          "the number of waypoints of IGC and GPX files; --json prints the same as JSON.\n"
+                          "--convert writes the document in the format of OUT's extension.\n";
 
 // The last document read is left to the system at exit: deleting a million fixes one by
 // one costs a good part of what reading them did. The pointer keeps it reachable.
@@ -51,8 +50,7 @@ struct Options {
 };
 
 // Reads one file into a document; on failure returns null and sets `error`.
-std::unique_ptr<SVDocument> readDocument(const std::string& path, std::string& type, std::string& error)
-{
+std::unique_ptr<SVDocument> readDocument(const std::string& path, std::string& type, std::string& error) {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) {
         error = "Could not open file (" + path + "): it is a folder";
@@ -101,8 +99,7 @@ std::unique_ptr<SVDocument> readDocument(const std::string& path, std::string& t
     return doc;
 }
 
-FileSummary summarize(const std::string& path, bool last)
-{
+FileSummary summarize(const std::string& path, bool last) {
     FileSummary s;
     s.path = path;
     std::unique_ptr<SVDocument> doc = readDocument(path, s.type, s.error);
@@ -114,8 +111,7 @@ FileSummary summarize(const std::string& path, bool last)
     return s;
 }
 
-int convert(const std::string& input, const std::string& output)
-{
+int convert(const std::string& input, const std::string& output) {
     const std::string outType = typeNameForFile(output, "");
     std::unique_ptr<DocumentFormat> outFormat(outType.empty() ? nullptr : formatForType(outType));
     if (!outFormat) {
@@ -146,16 +142,15 @@ int convert(const std::string& input, const std::string& output)
         std::cerr << "skyvell-info: could not write " << output << ": " << e.what() << '\n';
         return EXIT_UNREADABLE;
     }
-    std::cout << input << " -> " << output << " (" << doc->getTrackNumber() << " tracks, "
-              << doc->getWaypoints().size() << " waypoints)\n";
+    std::cout << input << " -> " << output << " (" << doc->getTrackNumber() << " tracks, " << doc->getWaypoints().size()
+              << " waypoints)\n";
     leftForExit = doc.release();
     return 0;
 }
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     Options opt;
     try {
         takeSupportDirOption(argc, argv);  // accepted like every Skyvell program; not needed here

@@ -16,15 +16,16 @@
 namespace {
 
 const int PROGRESS_MAX = 100;
-const float INIT_FROM = 0;   // percent, as the launch panel gives it
+const float INIT_FROM = 0;  // percent, as the launch panel gives it
 const float INIT_TO = 90;
 
 class PrintingListener : public ProgressListener {
-public:
-    void setPosition(int value, int max, const char* text) override
-    {
-        if (max > 0) std::printf("[%3d%%] %s\n", value * PROGRESS_MAX / max, text ? text : "");
-        else std::printf("[ ...] %s\n", text ? text : "");
+  public:
+    void setPosition(int value, int max, const char* text) override {
+        if (max > 0)
+            std::printf("[%3d%%] %s\n", value * PROGRESS_MAX / max, text ? text : "");
+        else
+            std::printf("[ ...] %s\n", text ? text : "");
         std::fflush(stdout);
     }
     void setComplete() override {}
@@ -35,8 +36,7 @@ public:
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     std::set_terminate(my_verbose_terminate_handler);
     Skyvell& core = Skyvell::handle();
     try {

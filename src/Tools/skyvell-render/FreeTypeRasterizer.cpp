@@ -11,12 +11,11 @@ const char* const FreeTypeRasterizer::DEFAULT_FONT = "/usr/share/fonts/truetype/
 
 namespace {
 
-constexpr int HALO_RADIUS = 2;            // [px] how far the dark glow reaches around the letters
+constexpr int HALO_RADIUS = 2;               // [px] how far the dark glow reaches around the letters
 constexpr std::size_t MAX_TEXT_CHARS = 256;  // labels longer than this are cut
 
 // Code points of UTF-8 text; malformed bytes become U+FFFD.
-std::vector<char32_t> decodeUtf8(const std::string& text)
-{
+std::vector<char32_t> decodeUtf8(const std::string& text) {
     std::vector<char32_t> out;
     for (std::size_t i = 0; i < text.size() && out.size() < MAX_TEXT_CHARS;) {
         const auto c = static_cast<unsigned char>(text[i]);
@@ -41,8 +40,7 @@ std::vector<char32_t> decodeUtf8(const std::string& text)
 
 }  // namespace
 
-FreeTypeRasterizer::FreeTypeRasterizer(const std::string& fontFile)
-{
+FreeTypeRasterizer::FreeTypeRasterizer(const std::string& fontFile) {
     FT_Library lib = nullptr;
     if (FT_Init_FreeType(&lib) != 0) return;
     library = lib;
@@ -50,15 +48,13 @@ FreeTypeRasterizer::FreeTypeRasterizer(const std::string& fontFile)
     if (FT_New_Face(lib, fontFile.c_str(), 0, &f) == 0) face = f;
 }
 
-FreeTypeRasterizer::~FreeTypeRasterizer()
-{
+FreeTypeRasterizer::~FreeTypeRasterizer() {
     if (face) FT_Done_Face(static_cast<FT_Face>(face));
     if (library) FT_Done_FreeType(static_cast<FT_Library>(library));
 }
 
 RGBAImage FreeTypeRasterizer::render(const std::string& text, float fontSize, const float colour[4],
-                                     const float haloColour[4])
-{
+                                     const float haloColour[4]) {
     RGBAImage img;
     if (!face || text.empty() || !(fontSize > 0)) return img;
     FT_Face f = static_cast<FT_Face>(face);

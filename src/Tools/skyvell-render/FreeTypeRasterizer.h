@@ -7,7 +7,7 @@
 #include <string>
 
 class FreeTypeRasterizer : public TextRasterizer {
-public:
+  public:
     static const char* const DEFAULT_FONT;
 
     explicit FreeTypeRasterizer(const std::string& fontFile = DEFAULT_FONT);
@@ -20,7 +20,7 @@ public:
     RGBAImage render(const std::string& text, float fontSize, const float colour[4],
                      const float haloColour[4]) override;
 
-private:
+  private:
     void* library = nullptr;  // FT_Library
     void* face = nullptr;     // FT_Face
 };

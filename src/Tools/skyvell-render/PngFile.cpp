@@ -9,8 +9,7 @@
 #include <system_error>
 #include <unistd.h>
 
-void writePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgb)
-{
+void writePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgb) {
     if (width <= 0 || height <= 0 || rgb.size() != static_cast<std::size_t>(width) * height * 3)
         throw IllegalArgumentException("Picture size does not match its pixels");
     GDALAllRegister();
@@ -21,9 +20,8 @@ void writePng(const std::string& path, int width, int height, const std::vector<
     GDALDataset* src = mem->Create("", width, height, 3, GDT_Byte, nullptr);
     if (!src) throw IOException("Could not create picture in memory");
     int bands[3] = {1, 2, 3};
-    const CPLErr err = src->RasterIO(GF_Write, 0, 0, width, height, const_cast<std::uint8_t*>(rgb.data()),
-                                     width, height, GDT_Byte, 3, bands, 3, static_cast<GSpacing>(width) * 3, 1,
-                                     nullptr);
+    const CPLErr err = src->RasterIO(GF_Write, 0, 0, width, height, const_cast<std::uint8_t*>(rgb.data()), width,
+                                     height, GDT_Byte, 3, bands, 3, static_cast<GSpacing>(width) * 3, 1, nullptr);
     if (err != CE_None) {
         GDALClose(src);
         throw IOException("Could not fill picture in memory");

@@ -25,8 +25,7 @@ const char* const RENDER_USAGE =
 
 namespace {
 
-float number(const std::string& option, const std::string& text)
-{
+float number(const std::string& option, const std::string& text) {
     char* end = nullptr;
     const float v = std::strtof(text.c_str(), &end);
     if (text.empty() || *end != '\0' || !std::isfinite(v))
@@ -34,8 +33,7 @@ float number(const std::string& option, const std::string& text)
     return v;
 }
 
-void parseSize(const std::string& text, RenderOptions& o)
-{
+void parseSize(const std::string& text, RenderOptions& o) {
     const std::size_t x = text.find('x');
     char* end = nullptr;
     if (x == std::string::npos) throw IllegalArgumentException("Bad size '" + text + "', expected WxH");
@@ -53,8 +51,7 @@ void parseSize(const std::string& text, RenderOptions& o)
 
 }  // namespace
 
-RenderOptions parseRenderOptions(const std::vector<std::string>& args)
-{
+RenderOptions parseRenderOptions(const std::vector<std::string>& args) {
     RenderOptions o;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -83,7 +80,8 @@ RenderOptions parseRenderOptions(const std::vector<std::string>& args)
             if (!(o.verticalScale > 0)) throw IllegalArgumentException("The vertical scale must be above 0");
         } else if (a == "--line-width") {
             o.lineWidth = number(a, value());
-            if (!(o.lineWidth > 0) || o.lineWidth > 50) throw IllegalArgumentException("The line width must be above 0 and at most 50");
+            if (!(o.lineWidth > 0) || o.lineWidth > 50)
+                throw IllegalArgumentException("The line width must be above 0 and at most 50");
         } else if (a == "--vario") {
             o.vario = true;
         } else if (a == "--map") {

@@ -10,19 +10,19 @@ struct RenderOptions {
     static constexpr int DEFAULT_HEIGHT = 800;
     static constexpr int MAX_SIDE = 8192;  // [px] the largest pbuffer side asked for
 
-    std::string output;                 // the PNG to write
-    std::vector<std::string> files;     // IGC and GPX documents
-    int width = DEFAULT_WIDTH;          // [px]
-    int height = DEFAULT_HEIGHT;        // [px]
-    float theta = 0.0f;                 // [deg] turn about the vertical axis, as the 3D view
-    float phi = -55.0f;                 // [deg] tilt: 0 looks straight down, -90 at the horizon
-    float distance = NAN;               // [m] from the eye to the centre; NaN fits the flight
-    float zoom = 1.5f;                  // fitted distance divided by this
-    float verticalScale = NAN;          // NaN keeps the setting "VerticalScale"
-    bool vario = false;                 // track coloured by vertical speed
-    float lineWidth = 2.5f;             // [px] track line width (pictures want bolder lines than the screen)
-    std::string map;                    // map to drape: a name from Maps/, a path, or "auto"
-    bool mapDecal = false;              // the map replaces the terrain colours instead of shading them
+    std::string output;              // the PNG to write
+    std::vector<std::string> files;  // IGC and GPX documents
+    int width = DEFAULT_WIDTH;       // [px]
+    int height = DEFAULT_HEIGHT;     // [px]
+    float theta = 0.0f;              // [deg] turn about the vertical axis, as the 3D view
+    float phi = -55.0f;              // [deg] tilt: 0 looks straight down, -90 at the horizon
+    float distance = NAN;            // [m] from the eye to the centre; NaN fits the flight
+    float zoom = 1.5f;               // fitted distance divided by this
+    float verticalScale = NAN;       // NaN keeps the setting "VerticalScale"
+    bool vario = false;              // track coloured by vertical speed
+    float lineWidth = 2.5f;          // [px] track line width (pictures want bolder lines than the screen)
+    std::string map;                 // map to drape: a name from Maps/, a path, or "auto"
+    bool mapDecal = false;           // the map replaces the terrain colours instead of shading them
     bool help = false;
 };
 

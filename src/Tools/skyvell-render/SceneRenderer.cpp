@@ -32,8 +32,7 @@ constexpr double FIT_MARGIN = 0.15;
 }  // namespace
 
 SceneRenderer::SceneRenderer(const RenderOptions& options, OffscreenGLContext& context)
-    : options(options), context(context)
-{
+    : options(options), context(context) {
     SVViewManager& vm = Skyvell::handle().getViewManager();
     World3D* world = vm.getWorld3D();
     world->setSWRenderingUsed(context.isSoftware());
@@ -47,17 +46,16 @@ SceneRenderer::SceneRenderer(const RenderOptions& options, OffscreenGLContext& c
     tracks.setNotSelectedWidth(options.lineWidth);
 }
 
-SceneRenderer::~SceneRenderer()
-{
+SceneRenderer::~SceneRenderer() {
     // Documents take their renderers out of the scene as they go, before the map.
     documents.clear();
     Skyvell::handle().getViewManager().setMap(nullptr, true, false);
 }
 
-std::unique_ptr<SVDocument> SceneRenderer::readDocument(const std::string& path) const
-{
+std::unique_ptr<SVDocument> SceneRenderer::readDocument(const std::string& path) const {
     std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) throw IOException("Could not open file (" + path + "): it is a folder");
+    if (std::filesystem::is_directory(path, ec))
+        throw IOException("Could not open file (" + path + "): it is a folder");
     std::ifstream in(path, std::ios::binary);
     if (!in) throw IOException("Could not open file (" + path + ")");
     std::string head(TYPE_SNIFF_BYTES, '\0');
@@ -79,16 +77,14 @@ std::unique_ptr<SVDocument> SceneRenderer::readDocument(const std::string& path)
     return doc;
 }
 
-void SceneRenderer::openDocuments()
-{
+void SceneRenderer::openDocuments() {
     for (const std::string& path : options.files) {
         documents.push_back(readDocument(path));
         documents.back()->loadingFinished();
     }
 }
 
-std::shared_ptr<Map> SceneRenderer::findMap() const
-{
+std::shared_ptr<Map> SceneRenderer::findMap() const {
     MapManager& maps = Skyvell::handle().getMaps();
     if (options.map == "auto") {
         // The first map of the library whose image holds the centre of the flight.
@@ -120,14 +116,12 @@ std::shared_ptr<Map> SceneRenderer::findMap() const
     throw Exception("Map not found in " + maps.getDir() + ": " + options.map);
 }
 
-void SceneRenderer::applyMap()
-{
+void SceneRenderer::applyMap() {
     if (options.map.empty()) return;
     Skyvell::handle().getViewManager().setMap(findMap(), !options.mapDecal, false);
 }
 
-void SceneRenderer::placeCamera()
-{
+void SceneRenderer::placeCamera() {
     SVViewManager& vm = Skyvell::handle().getViewManager();
     World3D* world = vm.getWorld3D();
     GTRectangle box = vm.getBoundingBox();
@@ -159,12 +153,13 @@ void SceneRenderer::placeCamera()
     }
     world->setCenter(v.centerX, v.centerY, static_cast<float>(centreZ));
     world->setAngles(options.theta, options.phi);
-    if (!std::isnan(options.distance)) world->setDistance(options.distance);
-    else world->setDistance(v.distance / options.zoom);
+    if (!std::isnan(options.distance))
+        world->setDistance(options.distance);
+    else
+        world->setDistance(v.distance / options.zoom);
 }
 
-std::vector<std::uint8_t> SceneRenderer::draw()
-{
+std::vector<std::uint8_t> SceneRenderer::draw() {
     World3D* world = Skyvell::handle().getViewManager().getWorld3D();
     world->rebuildEverything();
     placeCamera();

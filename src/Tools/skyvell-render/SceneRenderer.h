@@ -14,7 +14,7 @@ class SVDocument;
 class Map;
 
 class SceneRenderer {
-public:
+  public:
     // The core must have been started (Skyvell::init) with the context current.
     SceneRenderer(const RenderOptions& options, OffscreenGLContext& context);
     ~SceneRenderer();
@@ -28,7 +28,7 @@ public:
     // Places the camera, draws and returns the picture (RGB, top row first).
     std::vector<std::uint8_t> draw();
 
-private:
+  private:
     std::unique_ptr<SVDocument> readDocument(const std::string& path) const;
     std::shared_ptr<Map> findMap() const;
     void placeCamera();

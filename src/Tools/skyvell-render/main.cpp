@@ -1,10 +1,10 @@
 // skyvell-render [OPTIONS] -o OUT.png FILE...: draws flights and waypoints over their
 // terrain into a PNG picture with an off-screen OpenGL context, no display needed.
 #include "FreeTypeRasterizer.h"
-#include "World/OffscreenGLContext.h"
 #include "PngFile.h"
 #include "RenderOptions.h"
 #include "SceneRenderer.h"
+#include "World/OffscreenGLContext.h"
 
 #include "SVClasses/CommandLine.h"
 #include "SVClasses/ProgressListener.h"
@@ -24,7 +24,7 @@ constexpr int EXIT_USAGE = 2;
 
 // Start-up progress is of no interest to a picture maker.
 class SilentListener : public ProgressListener {
-public:
+  public:
     void setPosition(int, int, const char*) override {}
     void setComplete() override {}
     void reset() override {}
@@ -40,8 +40,7 @@ struct InstalledRasterizer {
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     std::set_terminate(my_verbose_terminate_handler);
     RenderOptions options;
     std::string supportDir;

@@ -111,7 +111,7 @@ class EndToEnd : public ::testing::Test {
     static void waitForFrames(long n) {
         OGLView* v = app->mainWindow()->view();
         const long target = v->framesDrawn() + n;
-        for (int i = 0; i < 200 && v->framesDrawn() < target; ++i) uitest::pump(20);
+        EXPECT_TRUE(uitest::waitUntil([&] { return v->framesDrawn() >= target; })) << "no frame drawn";
     }
 
     static OGLView* view() { return app->mainWindow()->view(); }

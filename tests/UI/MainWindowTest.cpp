@@ -26,7 +26,7 @@ TEST(MainWindow, ViewGetsACompatibilityContextAndDraws) {
     MainWindow w(prefs);
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    uitest::pump(100);
+    ASSERT_TRUE(uitest::waitUntil([&] { return w.view()->context() != nullptr; })) << "no GL context";
     QOpenGLContext* ctx = w.view()->context();
     ASSERT_NE(ctx, nullptr);
     EXPECT_TRUE(ctx->isValid());

@@ -1,8 +1,11 @@
 #include "UI/QtTestEnvironment.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QElapsedTimer>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -67,5 +70,65 @@ void pump(int ms) {
         QThread::msleep(1);
     } while (timer.elapsed() < ms);
 }
+
+bool waitUntil(const std::function<bool()>& done, int deadlineMs) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > deadlineMs) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+DialogAnswerer::DialogAnswerer(std::function<void(QDialog*)> a, int deadlineMs)
+    : answer(std::move(a)), deadline(deadlineMs) {
+    clock.start();
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [this] { poll(); });
+    timer.start();
+}
+
+DialogAnswerer::~DialogAnswerer() { timer.stop(); }
+
+void DialogAnswerer::poll() {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (expired || done) {
+        // Nothing more is expected: whatever modal dialog shows now would never be answered.
+        if (dialog) dialog->done(QDialog::Rejected);
+        if (done) timer.stop();
+        return;
+    }
+    if (dialog && dialog->isVisible()) {
+        done = true;
+        timer.stop();
+        answer(dialog);
+        return;
+    }
+    if (clock.elapsed() > deadline) {
+        expired = true;
+        ADD_FAILURE() << "no modal dialog was shown within " << deadline << " ms";
+    }
+}
+
+MessageBoxAnswerer::MessageBoxAnswerer(const QString& buttonText)
+    : DialogAnswerer([this, buttonText](QDialog* dialog) {
+          auto* box = qobject_cast<QMessageBox*>(dialog);
+          if (!box) {
+              ADD_FAILURE() << "the modal dialog is not a message box";
+              dialog->done(QDialog::Rejected);
+              return;
+          }
+          text = box->text();
+          informativeText = box->informativeText();
+          for (QAbstractButton* b : box->buttons())
+              if (QString(b->text()).remove('&') == buttonText) {
+                  b->click();
+                  return;
+              }
+          ADD_FAILURE() << "no button " << buttonText.toStdString() << " in \"" << text.toStdString() << "\"";
+          box->done(QDialog::Rejected);
+      }) {}
 
 }  // namespace uitest

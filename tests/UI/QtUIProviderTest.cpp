@@ -4,35 +4,9 @@
 #include "UI/QtMessageArea.h"
 #include "UI/QtTestEnvironment.h"
 
-#include <QApplication>
 #include <QLabel>
-#include <QMessageBox>
-#include <QPushButton>
-#include <QTimer>
 
 #include <gtest/gtest.h>
-
-#include <functional>
-
-namespace {
-
-// Presses the button with the given text in the next modal message box.
-void pressInNextMessageBox(const QString& buttonText, QString* seenTitle = nullptr) {
-    QTimer::singleShot(50, [buttonText, seenTitle] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
-        if (seenTitle) *seenTitle = box->text();
-        for (QAbstractButton* b : box->buttons())
-            if (b->text() == buttonText) {
-                b->click();
-                return;
-            }
-        ADD_FAILURE() << "no button " << buttonText.toStdString();
-        box->reject();
-    });
-}
-
-}  // namespace
 
 TEST(QtUIProvider, SplitPathKeepsTheSlashWithTheFolder) {
     std::string dir, file;
@@ -56,22 +30,22 @@ TEST(QtUIProvider, ExitQuestionButtonsGiveTheirAnswers) {
         ReallyExitReturn expected;
     } cases[] = {{"Save All Changes", SaveAllAndExit}, {"Exit Anyway", DiscardAllAndExit}, {"Cancel", CancelExit}};
     for (const auto& c : cases) {
-        QString title;
-        pressInNextMessageBox(c.button, &title);
+        uitest::MessageBoxAnswerer box(c.button);
         EXPECT_EQ(ui.displayExitWithUnsavedDialog(), c.expected) << c.button;
-        EXPECT_EQ(title, "You have documents with unsaved changes. Do you really want to exit ?");
+        EXPECT_EQ(box.text, "You have documents with unsaved changes. Do you really want to exit ?");
     }
-    QString title;
-    pressInNextMessageBox("Close Anyway", &title);
+    uitest::MessageBoxAnswerer box("Close Anyway");
     EXPECT_EQ(ui.displayCloseWithUnsavedDialog(), DiscardAllAndExit);
-    EXPECT_EQ(title, "This document has not been saved. Do you really want to close it ?");
+    EXPECT_EQ(box.text, "This document has not been saved. Do you really want to close it ?");
 }
 
 TEST(QtUIProvider, YesNoIsTrueOnlyForYes) {
     QtUIProvider ui;
-    pressInNextMessageBox("Yes");
-    EXPECT_TRUE(ui.runYesNoDialog("Question", "Really?"));
-    pressInNextMessageBox("No");
+    {
+        uitest::MessageBoxAnswerer yes("Yes");
+        EXPECT_TRUE(ui.runYesNoDialog("Question", "Really?"));
+    }
+    uitest::MessageBoxAnswerer no("No");
     EXPECT_FALSE(ui.runYesNoDialog("Question", "Really?"));
 }
 

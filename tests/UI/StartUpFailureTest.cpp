@@ -3,10 +3,6 @@
 #include "UI/SkyvellApp.h"
 #include "support/TestSupport.h"
 
-#include <QApplication>
-#include <QMessageBox>
-#include <QTimer>
-
 #include <gtest/gtest.h>
 
 // Settings that cannot be read stop start-up with an error the user sees, and the
@@ -16,18 +12,12 @@ TEST(StartUpFailure, UnreadableSettingsAreShownAndReported) {
     testsupport::TempDir support;
     testsupport::writeFile(support.path() / "settings", "UnitDistance\t= { nonsense\n");
 
-    QString title, details;
-    QTimer::singleShot(100, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
-        title = box->text();
-        details = box->informativeText();
-        box->accept();
-    });
+    uitest::MessageBoxAnswerer alert("OK");
     SkyvellApp app;
     SkyvellApp::Options options;
     options.supportDir = QString::fromStdString(support.path().string());
     EXPECT_THROW(app.start(options), Exception);
-    EXPECT_EQ(title, "Skyvell could not start");
-    EXPECT_TRUE(details.contains("nonsense")) << details.toStdString();
+    EXPECT_TRUE(alert.answered());
+    EXPECT_EQ(alert.text, "Skyvell could not start");
+    EXPECT_TRUE(alert.informativeText.contains("nonsense")) << alert.informativeText.toStdString();
 }

@@ -111,6 +111,7 @@ class EndToEnd : public ::testing::Test {
     static void waitForFrames(long n) {
         OGLView* v = app->mainWindow()->view();
         const long target = v->framesDrawn() + n;
+        v->update();  // an idle view draws nothing by itself
         EXPECT_TRUE(uitest::waitUntil([&] { return v->framesDrawn() >= target; })) << "no frame drawn";
     }
 

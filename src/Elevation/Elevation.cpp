@@ -4,6 +4,7 @@
 #include "Elevation/DemFile.h"
 #include "Elevation/DemHeaderReader.h"
 #include "SVClasses/UIProvider.h"
+#include "Toolkit/AsciiCase.h"
 #include "Toolkit/Exceptions.h"
 #include "Toolkit/GTProperties.h"
 
@@ -27,12 +28,6 @@ namespace {
 constexpr std::size_t MIN_NAME_LENGTH = 5;
 constexpr const char* HEADER_EXTENSION = ".hdr";
 constexpr short MISSING_SAMPLE = -9999;
-
-std::string lowerTail(std::string name, std::size_t count) {
-    for (std::size_t i = name.size() - count; i < name.size(); ++i)
-        name[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[i])));
-    return name;
-}
 
 // Sample index of a position counted from the grid origin: truncated toward zero, or
 // rounded up to the next whole sample when roundUp is set.
@@ -87,7 +82,7 @@ void Elevation::scanDir(const std::string& directory) {
     if (error || !anyEntry) throw IOException("Could not open dem directory:" + directory);
 
     for (const std::string& name : names) {
-        if (lowerTail(name, 4).compare(name.size() - 4, 4, HEADER_EXTENSION) != 0) continue;
+        if (!endsWithIgnoringAsciiCase(name, HEADER_EXTENSION)) continue;
         const std::string headerPath = directory + "/" + name;
 
         // An unreadable header file ends the scan with the IOException.
@@ -118,10 +113,11 @@ void Elevation::scanDir(const std::string& directory) {
         }
 
         const std::string extension = DemHeaderReader::dataExtension(result.dialect);
-        const std::string wanted = name.substr(0, name.size() - 4) + extension;
+        // The data file has the header's name with the dialect's extension in any case.
+        const std::string base = name.substr(0, name.size() - 4);
         for (const std::string& candidate : names) {
-            if (candidate.size() < extension.size()) continue;
-            if (lowerTail(candidate, extension.size()) == wanted) {
+            if (candidate.size() == base.size() + extension.size() && candidate.compare(0, base.size(), base) == 0 &&
+                endsWithIgnoringAsciiCase(candidate, extension)) {
                 header.filename = directory + "/" + candidate;
                 dems.push_back(header);
                 break;

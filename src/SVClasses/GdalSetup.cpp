@@ -1,5 +1,7 @@
 #include "SVClasses/GdalSetup.h"
 
+#include "Toolkit/AsciiCase.h"
+
 #include <cpl_conv.h>
 #include <cpl_minixml.h>
 #include <gdal_priv.h>
@@ -42,12 +44,7 @@ constexpr std::uintmax_t MAX_SIDE_FILE_BYTES = 16u << 20;
 // (/vsicurl/, /vsis3/, ...) open nothing.
 constexpr const char* NO_NETWORK_FILE = "/nonexistent/skyvell-network-access-disabled";
 
-std::string lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
-bool hasVrtExtension(const std::string& path) { return lower(fs::path(path).extension().string()) == ".vrt"; }
+bool hasVrtExtension(const std::string& path) { return asciiLower(fs::path(path).extension().string()) == ".vrt"; }
 
 struct XmlTreeCloser {
     void operator()(CPLXMLNode* node) const { CPLDestroyXMLNode(node); }
@@ -107,10 +104,10 @@ bool checkNode(const CPLXMLNode* node, const fs::path& vrtPath, std::string& rea
     for (; node; node = node->psNext) {
         if (node->eType != CXT_Element) continue;
         // GDAL matches element names without regard to case; so does this check.
-        const std::string element = lower(node->pszValue);
+        const std::string element = asciiLower(node->pszValue);
         if (element == "vrtrasterband") {
             const std::string subClass = CPLGetXMLValue(node, "subClass", "");
-            if (!subClass.empty() && lower(subClass) != "vrtsourcedrasterband") {
+            if (!subClass.empty() && asciiLower(subClass) != "vrtsourcedrasterband") {
                 reason = "band of class " + subClass;
                 return false;
             }
@@ -120,7 +117,7 @@ bool checkNode(const CPLXMLNode* node, const fs::path& vrtPath, std::string& rea
         } else if (element == "sourcefilename") {
             if (!checkSource(node, vrtPath, reason)) return false;
         } else if (element == "srs") {
-            const std::string srs = lower(CPLGetXMLValue(node, nullptr, ""));
+            const std::string srs = asciiLower(CPLGetXMLValue(node, nullptr, ""));
             if (srs.find("://") != std::string::npos) {
                 reason = "spatial reference given by address";
                 return false;
@@ -177,7 +174,7 @@ void GdalSetup::registerDrivers() {
 
 bool GdalSetup::isDriverAllowedForImages(const std::string& driverName) {
     for (const std::string& denied : referencingDrivers())
-        if (lower(denied) == lower(driverName)) return false;
+        if (equalsIgnoringAsciiCase(denied, driverName)) return false;
     return true;
 }
 
@@ -219,7 +216,7 @@ bool GdalSetup::checkSideFile(const std::string& path, std::string& reason) {
     }
     const CPLXMLNode* root = nullptr;
     for (const CPLXMLNode* node = tree.get(); node; node = node->psNext)
-        if (node->eType == CXT_Element && lower(node->pszValue) == "vrtdataset") root = node;
+        if (node->eType == CXT_Element && asciiLower(node->pszValue) == "vrtdataset") root = node;
     if (!root) {
         reason = "not a VRT description";
         return false;

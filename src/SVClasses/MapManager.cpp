@@ -1,5 +1,6 @@
 #include "SVClasses/MapManager.h"
 
+#include "Toolkit/AsciiCase.h"
 #include "Toolkit/Exceptions.h"
 
 #include <gdal_priv.h>
@@ -16,20 +17,15 @@ namespace {
 
 constexpr const char* SIDE_FILE_EXTENSION = ".vrt";
 
-std::string lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
 std::string extensionOf(const std::string& name) {
     const std::size_t dot = name.rfind('.');
-    return dot == std::string::npos ? std::string() : lower(name.substr(dot));
+    return dot == std::string::npos ? std::string() : asciiLower(name.substr(dot));
 }
 
 std::string join(const std::string& rel, const std::string& name) { return rel.empty() ? name : rel + "/" + name; }
 
 bool lessIgnoringCase(const std::shared_ptr<Map>& a, const std::shared_ptr<Map>& b) {
-    return lower(a->getFileName()) < lower(b->getFileName());
+    return asciiLower(a->getFileName()) < asciiLower(b->getFileName());
 }
 
 }  // namespace

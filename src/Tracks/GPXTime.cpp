@@ -1,5 +1,6 @@
 #include "Tracks/GPXTime.h"
 
+#include "Toolkit/CivilTime.h"
 #include "Toolkit/Exceptions.h"
 
 #include <algorithm>
@@ -12,7 +13,6 @@ namespace {
 constexpr long SECONDS_PER_MINUTE = 60;
 constexpr long SECONDS_PER_HOUR = 3600;
 constexpr long SECONDS_PER_DAY = 86400;
-constexpr long MONTHS_PER_YEAR = 12;
 
 // Reads exactly `count` decimal digits; false when one of them is not a digit.
 bool readDigits(const char*& p, int count, long& value) {
@@ -31,36 +31,6 @@ bool expect(const char*& p, char c) {
     return true;
 }
 
-// floor division, so that normalisation works for negative offsets too.
-long floorDiv(long a, long b) {
-    long q = a / b;
-    if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
-    return q;
-}
-
-// Days since 1970-01-01 of a proleptic Gregorian date (month 1..12).
-long daysFromCivil(long y, long m, long d) {
-    y -= m <= 2;
-    const long era = floorDiv(y, 400);
-    const long yoe = y - era * 400;
-    const long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
-}
-
-// Gregorian date of a day number since 1970-01-01.
-void civilFromDays(long z, long& y, long& m, long& d) {
-    z += 719468;
-    const long era = floorDiv(z, 146097);
-    const long doe = z - era * 146097;
-    const long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const long mp = (5 * doy + 2) / 153;
-    d = doy - (153 * mp + 2) / 5 + 1;
-    m = mp < 10 ? mp + 3 : mp - 9;
-    y = yoe + era * 400 + (m <= 2);
-}
-
 }  // namespace
 
 long decodeTime(const char* text) {
@@ -74,11 +44,8 @@ long decodeTime(const char* text) {
 
     // Month overflow carries into the year; days, hours, minutes and seconds
     // are linear, so they normalise by plain addition.
-    const long monthIndex = month - 1;
-    const long normYear = year + floorDiv(monthIndex, MONTHS_PER_YEAR);
-    const long normMonth = monthIndex - floorDiv(monthIndex, MONTHS_PER_YEAR) * MONTHS_PER_YEAR + 1;
-    long t = (daysFromCivil(normYear, normMonth, 1) + day - 1) * SECONDS_PER_DAY + hour * SECONDS_PER_HOUR +
-             minute * SECONDS_PER_MINUTE + second;
+    long t = static_cast<long>(daysFromCivil(year, month, day) * SECONDS_PER_DAY + hour * SECONDS_PER_HOUR +
+                               minute * SECONDS_PER_MINUTE + second);
 
     if (*p == '+' || *p == '-') {
         const bool east = *p == '+';
@@ -93,14 +60,9 @@ long decodeTime(const char* text) {
 }
 
 std::size_t formatTime(long seconds, char* out) {
-    const long days = floorDiv(seconds, SECONDS_PER_DAY);
-    long rest = seconds - days * SECONDS_PER_DAY;
-    long y, m, d;
-    civilFromDays(days, y, m, d);
-    const int hour = static_cast<int>(rest / SECONDS_PER_HOUR);
-    rest %= SECONDS_PER_HOUR;
-    const int minute = static_cast<int>(rest / SECONDS_PER_MINUTE);
-    const int second = static_cast<int>(rest % SECONDS_PER_MINUTE);
+    const CivilTime c = civilFromSeconds(seconds);
+    const long y = static_cast<long>(c.year), m = c.month, d = c.day;
+    const int hour = c.hour, minute = c.minute, second = c.second;
     if (y >= 0 && y <= 9999) {
         // Fast path for every realistic date: fixed-width digits.
         char* p = out;

@@ -1,5 +1,7 @@
 #include "Tracks/IGCRecords.h"
 
+#include "Toolkit/CivilTime.h"
+
 #include <cmath>
 #include <limits>
 
@@ -73,28 +75,13 @@ bool readDate(std::string_view line, std::size_t pos, Date& date) {
 
 bool startsWith(std::string_view line, std::string_view prefix) { return line.substr(0, prefix.size()) == prefix; }
 
-// Days from 1970-01-01 to the given proleptic Gregorian date (month 1..12).
-long long daysFromCivil(long long y, int m, int d) {
-    y -= m <= 2;
-    const long long era = (y >= 0 ? y : y - 399) / 400;
-    const long long yoe = y - era * 400;
-    const long long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
-}
-
 }  // namespace
 
 int expandYear(int twoDigits) { return twoDigits <= LAST_YEAR_OF_2000S ? 2000 + twoDigits : 1900 + twoDigits; }
 
 long long daysToSeconds(const Date& date) {
-    // Roll months outside 1..12 into the year, then count days from the first.
-    long long month0 = date.month - 1;
-    const long long yearShift = month0 >= 0 ? month0 / 12 : (month0 - 11) / 12;  // floor
-    const long long year = date.year + yearShift;
-    month0 -= yearShift * 12;
-    const long long days = daysFromCivil(year, static_cast<int>(month0) + 1, 1) + (date.day - 1);
-    return days * SECONDS_PER_DAY;
+    // Months outside 1..12 roll into the year, days count on from the first.
+    return daysFromCivil(date.year, date.month, date.day) * SECONDS_PER_DAY;
 }
 
 bool isDateHeader(std::string_view line) { return line.size() >= 5 && line[0] == 'H' && line.substr(2, 3) == "DTE"; }

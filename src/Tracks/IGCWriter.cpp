@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "Toolkit/CivilTime.h"
 #include "Tracks/Track.h"
 
 namespace igc {
@@ -15,7 +16,6 @@ const char* const LINE_END = "\r\n";
 
 namespace {
 
-constexpr long long SECONDS_PER_DAY = 86400;
 constexpr double THOUSANDTHS_PER_DEGREE = 60000.0;
 constexpr long THOUSANDTHS_PER_MINUTE_FIELD = 60000;  // one degree, in minutes x 1000
 constexpr std::size_t COMMENT_PIECE = 72;             // characters of comment per L record
@@ -88,38 +88,13 @@ std::string clean(std::string_view text) {
     return out;
 }
 
-struct Civil {
-    int year, month, day, hour, minute, second;
-};
-
-Civil civilFromTime(long long t) {
-    long long days = t / SECONDS_PER_DAY;
-    long long secs = t % SECONDS_PER_DAY;
-    if (secs < 0) {
-        secs += SECONDS_PER_DAY;
-        --days;
-    }
-    // Days since 1970-01-01 to a proleptic Gregorian date.
-    const long long z = days + 719468;
-    const long long era = (z >= 0 ? z : z - 146096) / 146097;
-    const long long doe = z - era * 146097;
-    const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const long long mp = (5 * doy + 2) / 153;
-    const int d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-    const int m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    const long long y = yoe + era * 400 + (m <= 2);
-    return Civil{static_cast<int>(y),        m, d, static_cast<int>(secs / 3600), static_cast<int>(secs / 60 % 60),
-                 static_cast<int>(secs % 60)};
-}
-
-void putDate(Output& out, const Civil& c) {
+void putDate(Output& out, const CivilTime& c) {
     out.digits(c.day, 2);
     out.digits(c.month, 2);
     out.digits(((c.year % 100) + 100) % 100, 2);
 }
 
-void putTime(Output& out, const Civil& c) {
+void putTime(Output& out, const CivilTime& c) {
     out.digits(c.hour, 2);
     out.digits(c.minute, 2);
     out.digits(c.second, 2);
@@ -194,7 +169,7 @@ Block writeTrack(const Track& track) {
     estimate += track.getTurnpoints().size() * (TURNPOINT_LINE_MAX + 2);
     Output out(estimate);
 
-    const Civil start = civilFromTime(track.empty() ? 0 : track.front()->time);
+    const CivilTime start = civilFromSeconds(track.empty() ? 0 : track.front()->time);
     out.put("AXXX000Skyvell");
     out.endLine();
     out.put("HFDTE");
@@ -235,7 +210,7 @@ Block writeTrack(const Track& track) {
 
     for (const TrackPoint* p : track) {
         out.put('B');
-        putTime(out, civilFromTime(p->time));
+        putTime(out, civilFromSeconds(p->time));
         putAngle(out, p->lat, 2, 'N', 'S');
         putAngle(out, p->lon, 3, 'E', 'W');
         if (p->altValid) {

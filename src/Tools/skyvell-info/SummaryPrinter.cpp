@@ -1,8 +1,9 @@
 #include "SummaryPrinter.h"
 
+#include "Toolkit/CivilTime.h"
+
 #include <cmath>
 #include <cstdio>
-#include <ctime>
 #include <ostream>
 
 namespace {
@@ -19,13 +20,6 @@ std::string jsonNumber(double value, int decimals) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
     return buf;
-}
-
-std::tm utc(long t) {
-    const std::time_t tt = static_cast<std::time_t>(t);
-    std::tm tm{};
-    gmtime_r(&tt, &tm);
-    return tm;
 }
 
 // Length of the UTF-8 sequence starting at s[i], or 0 when it is not valid.
@@ -70,16 +64,16 @@ std::string printable(const std::string& text) {
 }  // namespace
 
 std::string formatDate(long t) {
-    const std::tm tm = utc(t);
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
+    const CivilTime c = civilFromSeconds(t);
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%04lld-%02d-%02d", static_cast<long long>(c.year), c.month, c.day);
     return buf;
 }
 
 std::string formatTime(long t) {
-    const std::tm tm = utc(t);
+    const CivilTime c = civilFromSeconds(t);
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", tm.tm_hour, tm.tm_min, tm.tm_sec);
+    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", c.hour, c.minute, c.second);
     return buf;
 }
 

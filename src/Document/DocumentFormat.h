@@ -4,7 +4,6 @@
 
 #include <iosfwd>
 #include <string>
-#include <string_view>
 
 class SVDocument;
 
@@ -34,11 +33,3 @@ class DocumentFormat {
     // IOException "Could not write document" when the stream fails.
     virtual void writeDocument(const SVDocument* doc, std::ostream& out) const;
 };
-
-// A new format for the type name (compared without regard to case), or null; the
-// caller deletes it.
-DocumentFormat* formatForType(const std::string& typeName);
-
-// The type name of a file: by its extension (".gpx", ".igc", any case), otherwise by its
-// first bytes (XML markup is GPX; an IGC record letter is IGC); "" when neither tells.
-std::string typeNameForFile(const std::string& path, std::string_view firstBytes);

@@ -1,8 +1,10 @@
 #include "UI/DocumentController.h"
 
+#include "Document/DocumentFormats.h"
 #include "Document/SVDocument.h"
 #include "SVClasses/SVViewManager.h"
 #include "SVClasses/UIProvider.h"
+#include "Toolkit/AsciiCase.h"
 #include "UI/SVNSDocument.h"
 
 #include <QApplication>
@@ -69,7 +71,7 @@ SVNSDocument* DocumentController::openFile(const QString& path) {
 }
 
 SVNSDocument* DocumentController::newDocument() {
-    auto* doc = new SVNSDocument(SVNSDocument::GPX_TYPE);
+    auto* doc = new SVNSDocument(documentFormats().front().typeName);
     adoptDocument(doc);
     return doc;
 }
@@ -80,7 +82,12 @@ SVNSDocument* DocumentController::openWithPanel() {
     if (SVNSDocument* cur = currentDocument(); cur && !cur->fileName().isEmpty())
         dir = QFileInfo(cur->fileName()).absolutePath().toStdString() + "/";
     std::string file;
-    if (!ui()->displayOpenDialog(dir, file, {"igc", "gpx", "IGC", "GPX"})) return nullptr;
+    std::vector<std::string> extensions;
+    for (const DocumentFormatInfo& f : documentFormats()) {
+        extensions.push_back(f.extension);
+        extensions.push_back(asciiUpper(f.extension));
+    }
+    if (!ui()->displayOpenDialog(dir, file, extensions)) return nullptr;
     return openFile(QString::fromStdString(dir + file));
 }
 
@@ -112,16 +119,22 @@ bool DocumentController::save(SVNSDocument* doc) {
 
 bool DocumentController::saveAs(SVNSDocument* doc) {
     if (!doc || !ui()) return false;
-    std::string types[] = {"gpx", "igc"};
-    std::string names[] = {SVNSDocument::GPX_TYPE, SVNSDocument::IGC_TYPE};
-    std::string comments[] = {"GPX files keep tracks and waypoints.", "IGC files keep one track and no waypoints."};
+    std::vector<std::string> types, names, comments;
+    for (const DocumentFormatInfo& f : documentFormats()) {
+        types.push_back(f.extension);
+        names.push_back(f.typeName);
+        comments.push_back(f.saveComment);
+    }
+    const unsigned count = static_cast<unsigned>(types.size());
     for (;;) {
         QFileInfo info(doc->fileName().isEmpty() ? QDir::home().filePath(doc->displayName()) : doc->fileName());
         std::string dir = info.absolutePath().toStdString() + "/";
         std::string file = info.completeBaseName().toStdString();
-        unsigned selected = doc->fileType().compare(SVNSDocument::IGC_TYPE, Qt::CaseInsensitive) == 0 ? 1 : 0;
-        int chosen = ui()->displaySaveDialog(dir, file, 2, selected, types, names, comments);
-        if (chosen < 0 || chosen > 1) return false;
+        unsigned selected = 0;
+        for (unsigned i = 0; i < count; ++i)
+            if (doc->fileType().compare(QString::fromStdString(names[i]), Qt::CaseInsensitive) == 0) selected = i;
+        int chosen = ui()->displaySaveDialog(dir, file, count, selected, types.data(), names.data(), comments.data());
+        if (chosen < 0 || chosen >= static_cast<int>(count)) return false;
         const QString type = QString::fromStdString(names[chosen]);
         const QString path = QString::fromStdString(dir + file);
         SVNSDocument::SaveWarning w = doc->warningForSaveAs(type);

@@ -87,7 +87,8 @@ bool QtUIProvider::displayOpenDialog(std::string& dir, std::string& file, const 
     if (!types.empty()) {
         QStringList patterns;
         for (const auto& t : types) patterns << "*." + qs(t);
-        filter = QObject::tr("Documents (%1)").arg(patterns.join(' '));
+        // A file of a known kind may lack its extension: its content tells.
+        filter = QObject::tr("Documents (%1);;All files (*)").arg(patterns.join(' '));
     }
     QString path = QFileDialog::getOpenFileName(parent, QObject::tr("Open"), qs(dir), filter);
     if (path.isEmpty()) return false;

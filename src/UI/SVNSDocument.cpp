@@ -1,6 +1,7 @@
 #include "UI/SVNSDocument.h"
 
 #include "Document/DocumentFormat.h"
+#include "Document/DocumentFormats.h"
 #include "Document/SVDocument.h"
 #include "SVClasses/Log.h"
 #include "Toolkit/Exceptions.h"
@@ -47,16 +48,23 @@ SVNSDocument* SVNSDocument::documentForCoreDocument(const SVDocument* d) {
 }
 
 QString SVNSDocument::typeForFileName(const QString& p) {
-    const QString suffix = QFileInfo(p).suffix().toLower();
-    if (suffix == "gpx") return GPX_TYPE;
-    if (suffix == "igc") return IGC_TYPE;
-    return QString();
+    // Only a regular file is looked into: reading a FIFO or a device could block.
+    const QFileInfo info(p);
+    QByteArray head;
+    if (info.isFile()) {
+        QFile file(p);
+        if (file.open(QIODevice::ReadOnly)) head = file.read(static_cast<qint64>(TYPE_SNIFF_BYTES));
+    } else if (info.exists()) {
+        return QString();
+    }
+    const std::string type =
+        typeNameForFile(QFile::encodeName(p).toStdString(), std::string_view(head.constData(), head.size()));
+    return QString::fromStdString(type);
 }
 
 QString SVNSDocument::extensionForType(const QString& typeName) {
-    if (typeName.compare(GPX_TYPE, Qt::CaseInsensitive) == 0) return "gpx";
-    if (typeName.compare(IGC_TYPE, Qt::CaseInsensitive) == 0) return "igc";
-    return QString();
+    const DocumentFormatInfo* info = formatInfoForType(typeName.toStdString());
+    return info ? QString::fromUtf8(info->extension) : QString();
 }
 
 void SVNSDocument::adopt(SVDocument* newDoc) {
@@ -146,12 +154,12 @@ unsigned SVNSDocument::waypointCount() const { return static_cast<unsigned>(doc-
 
 SVNSDocument::SaveWarning SVNSDocument::warningForSave() const {
     if (!doc->isCreatedWithThisProgram()) return NotCreatedWithSkyvell;
-    if (waypointCount() > 0 && type.compare(IGC_TYPE, Qt::CaseInsensitive) == 0) return WaypointsNotSupported;
-    return NoWarning;
+    return warningForSaveAs(type);
 }
 
 SVNSDocument::SaveWarning SVNSDocument::warningForSaveAs(const QString& typeName) const {
-    if (waypointCount() > 0 && typeName.compare(IGC_TYPE, Qt::CaseInsensitive) == 0) return WaypointsNotSupported;
+    const DocumentFormatInfo* info = formatInfoForType(typeName.toStdString());
+    if (waypointCount() > 0 && info && !info->keepsWaypoints) return WaypointsNotSupported;
     return NoWarning;
 }
 

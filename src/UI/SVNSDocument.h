@@ -2,6 +2,7 @@
 // bytes with the format of its type, writing it back, and the edited mark.
 #pragma once
 
+#include "Document/DocumentFormat.h"
 #include "Toolkit/GTObservable.h"
 
 #include <QByteArray>
@@ -16,20 +17,18 @@ class SVDocument;
 class SVNSDocument : public QObject {
     Q_OBJECT
   public:
-    static constexpr const char* GPX_TYPE = "GPS eXchange document";
-    static constexpr const char* IGC_TYPE = "IGC Track Log";
-
     enum SaveWarning { NoWarning, NotCreatedWithSkyvell, WaypointsNotSupported };
     static const char* warningText(SaveWarning w);
 
     // A new, empty, untitled document of the given type.
-    explicit SVNSDocument(const QString& typeName = GPX_TYPE, QObject* parent = nullptr);
+    explicit SVNSDocument(const QString& typeName = DocumentFormat::GPX_TYPE, QObject* parent = nullptr);
     ~SVNSDocument() override;
     SVNSDocument(const SVNSDocument&) = delete;
     SVNSDocument& operator=(const SVNSDocument&) = delete;
 
     static SVNSDocument* documentForCoreDocument(const SVDocument* doc);
-    // Document type of a file, from its extension ("" when unknown).
+    // Document type of a file, from its extension or else its first bytes ("" when
+    // neither tells, or when the path is not a regular file).
     static QString typeForFileName(const QString& path);
     static QString extensionForType(const QString& typeName);
 

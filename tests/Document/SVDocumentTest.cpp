@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Document/DocumentFormat.h"
+#include "Document/DocumentFormats.h"
 #include "Document/DocumentScene.h"
 #include "Document/SVDocument.h"
 #include "Tracks/Track.h"

@@ -377,7 +377,7 @@ TEST_F(EndToEnd, SaveAsGpxThenReopenGivesTheSameTrack) {
     SVNSDocument* original = doc();
     ASSERT_TRUE(app->documents()->saveAs(original));
     EXPECT_FALSE(original->isEdited());
-    EXPECT_EQ(original->fileType(), SVNSDocument::GPX_TYPE);
+    EXPECT_EQ(original->fileType(), DocumentFormat::GPX_TYPE);
     ASSERT_TRUE(std::filesystem::exists(out.path() / "copy.gpx"));
 
     SVNSDocument reopened;

@@ -21,11 +21,28 @@ Track* smallTrack() {
 }  // namespace
 
 TEST(SVNSDocument, TypesFromExtensionsAndBack) {
-    EXPECT_EQ(SVNSDocument::typeForFileName("/a/b/Flight.IGC"), SVNSDocument::IGC_TYPE);
-    EXPECT_EQ(SVNSDocument::typeForFileName("x.gpx"), SVNSDocument::GPX_TYPE);
+    EXPECT_EQ(SVNSDocument::typeForFileName("/a/b/Flight.IGC"), DocumentFormat::IGC_TYPE);
+    EXPECT_EQ(SVNSDocument::typeForFileName("x.gpx"), DocumentFormat::GPX_TYPE);
     EXPECT_EQ(SVNSDocument::typeForFileName("x.kml"), "");
     EXPECT_EQ(SVNSDocument::extensionForType("igc track log"), "igc");
-    EXPECT_EQ(SVNSDocument::extensionForType(SVNSDocument::GPX_TYPE), "gpx");
+    EXPECT_EQ(SVNSDocument::extensionForType(DocumentFormat::GPX_TYPE), "gpx");
+}
+
+// What a file holds tells its type when its name does not: an IGC log saved without
+// extension opens like any other; a folder named like a document is not one.
+TEST(SVNSDocument, TypeFromContentWhenTheNameDoesNotTell) {
+    testsupport::TempDir dir;
+    testsupport::writeFile(dir.path() / "flight", "AXCS000\r\nHFDTE010105\r\n");
+    testsupport::writeFile(dir.path() / "route.txt", "\xEF\xBB\xBF<?xml version=\"1.0\"?><gpx/>");
+    testsupport::writeFile(dir.path() / "notes", "hello");
+    std::filesystem::create_directory(dir.path() / "folder.igc");
+    const auto type = [&](const char* name) {
+        return SVNSDocument::typeForFileName(QString::fromStdString((dir.path() / name).string()));
+    };
+    EXPECT_EQ(type("flight"), DocumentFormat::IGC_TYPE);
+    EXPECT_EQ(type("route.txt"), DocumentFormat::GPX_TYPE);
+    EXPECT_EQ(type("notes"), "");
+    EXPECT_EQ(type("folder.igc"), "");
 }
 
 TEST(SVNSDocument, NewDocumentIsEmptyRegisteredAndUnedited) {
@@ -36,7 +53,7 @@ TEST(SVNSDocument, NewDocumentIsEmptyRegisteredAndUnedited) {
     EXPECT_FALSE(doc.isEdited());
     EXPECT_EQ(doc.displayName(), "Untitled");
     // An empty document written as IGC is an empty file.
-    EXPECT_TRUE(doc.dataOfType(SVNSDocument::IGC_TYPE).isEmpty());
+    EXPECT_TRUE(doc.dataOfType(DocumentFormat::IGC_TYPE).isEmpty());
     EXPECT_TRUE(doc.dataOfType("Something else").isEmpty());
 }
 
@@ -57,24 +74,24 @@ TEST(SVNSDocument, EveryCoreNoticeMarksItEdited) {
 TEST(SVNSDocument, UnreadableBytesLeaveTheDocumentAlone) {
     SVNSDocument doc;
     SVDocument* before = doc.coreDocument();
-    EXPECT_FALSE(doc.readFromData(QByteArray(), SVNSDocument::IGC_TYPE));
+    EXPECT_FALSE(doc.readFromData(QByteArray(), DocumentFormat::IGC_TYPE));
     EXPECT_FALSE(doc.readFromData("hello", "Unknown type"));
-    EXPECT_FALSE(doc.readFromData("<gpx", SVNSDocument::GPX_TYPE));
+    EXPECT_FALSE(doc.readFromData("<gpx", DocumentFormat::GPX_TYPE));
     EXPECT_EQ(doc.coreDocument(), before);
 }
 
 TEST(SVNSDocument, SaveWarnings) {
-    SVNSDocument doc(SVNSDocument::IGC_TYPE);
+    SVNSDocument doc(DocumentFormat::IGC_TYPE);
     doc.coreDocument()->addTrack(smallTrack());
     EXPECT_EQ(doc.warningForSave(), SVNSDocument::NoWarning);
     doc.coreDocument()->addWaypoint(new WaypointImpl("W", GTCoordinates(45, 6, 0)), false);
     EXPECT_EQ(doc.warningForSave(), SVNSDocument::WaypointsNotSupported);
-    EXPECT_EQ(doc.warningForSaveAs(SVNSDocument::IGC_TYPE), SVNSDocument::WaypointsNotSupported);
-    EXPECT_EQ(doc.warningForSaveAs(SVNSDocument::GPX_TYPE), SVNSDocument::NoWarning);
+    EXPECT_EQ(doc.warningForSaveAs(DocumentFormat::IGC_TYPE), SVNSDocument::WaypointsNotSupported);
+    EXPECT_EQ(doc.warningForSaveAs(DocumentFormat::GPX_TYPE), SVNSDocument::NoWarning);
     doc.coreDocument()->setCreatedWithThisProgram(false);
     EXPECT_EQ(doc.warningForSave(), SVNSDocument::NotCreatedWithSkyvell);
     // Producing the file content makes it ours.
-    doc.dataOfType(SVNSDocument::GPX_TYPE);
+    doc.dataOfType(DocumentFormat::GPX_TYPE);
     EXPECT_TRUE(doc.coreDocument()->isCreatedWithThisProgram());
 }
 
@@ -84,7 +101,7 @@ TEST(SVNSDocument, WriteThenReadRoundTripsThroughAFile) {
     doc.coreDocument()->addTrack(smallTrack());
     doc.coreDocument()->addWaypoint(new WaypointImpl("Summit", GTCoordinates(45.5, 6.5, 2000)), false);
     const QString path = QString::fromStdString(dir.file("out.gpx"));
-    ASSERT_TRUE(doc.writeToFile(path, SVNSDocument::GPX_TYPE));
+    ASSERT_TRUE(doc.writeToFile(path, DocumentFormat::GPX_TYPE));
     EXPECT_FALSE(doc.isEdited());
     EXPECT_EQ(doc.fileName(), path);
 
@@ -94,13 +111,13 @@ TEST(SVNSDocument, WriteThenReadRoundTripsThroughAFile) {
     EXPECT_EQ(back.coreDocument()->getTrack(0)->size(), 5u);
     EXPECT_EQ(back.waypointCount(), 1u);
     EXPECT_FALSE(back.isEdited());
-    EXPECT_EQ(back.fileType(), SVNSDocument::GPX_TYPE);
+    EXPECT_EQ(back.fileType(), DocumentFormat::GPX_TYPE);
 }
 
 TEST(SVNSDocument, WritingIntoAMissingFolderFailsCleanly) {
     SVNSDocument doc;
     QString error;
-    EXPECT_FALSE(doc.writeToFile("/nonexistent-folder/x.gpx", SVNSDocument::GPX_TYPE, &error));
+    EXPECT_FALSE(doc.writeToFile("/nonexistent-folder/x.gpx", DocumentFormat::GPX_TYPE, &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_TRUE(doc.fileName().isEmpty());
 }

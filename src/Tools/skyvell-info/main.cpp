@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "Document/DocumentFormat.h"
+#include "Document/DocumentFormats.h"
 #include "Document/SVDocument.h"
 #include "FlightSummary.h"
 #include "SVClasses/CommandLine.h"
@@ -30,7 +31,6 @@ namespace {
 
 constexpr int EXIT_UNREADABLE = 1;
 constexpr int EXIT_USAGE = 2;
-constexpr std::size_t TYPE_SNIFF_BYTES = 512;  // [bytes] looked at to tell the type by content
 
 const char* const USAGE = "Usage: skyvell-info [--json] FILE...\n"
                           "       skyvell-info FILE --convert OUT.gpx|OUT.igc\n"

@@ -3,6 +3,7 @@
 #include "World/OffscreenGLContext.h"
 
 #include "Document/DocumentFormat.h"
+#include "Document/DocumentFormats.h"
 #include "Document/SVDocument.h"
 #include "SVClasses/GDALUtils.h"
 #include "SVClasses/Map.h"
@@ -25,7 +26,6 @@
 
 namespace {
 
-constexpr std::size_t TYPE_SNIFF_BYTES = 512;  // [bytes] looked at to tell the type by content
 // The fitted view leaves this much room around the flight.
 constexpr double FIT_MARGIN = 0.15;
 

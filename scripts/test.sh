@@ -19,7 +19,7 @@ run_suite() {
   local dir=$1; shift
   cmake -S "$root" -B "$dir" -G Ninja "$@"
   cmake --build "$dir" -j "$jobs"
-  xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$dir" -j "$jobs" --timeout 600
+  xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$dir" -j "$jobs" --timeout 90
 }
 
 configs=${SKYVELL_TEST_CONFIGS:-"release asan"}

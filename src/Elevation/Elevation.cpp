@@ -6,6 +6,7 @@
 #include "SVClasses/UIProvider.h"
 #include "Toolkit/Exceptions.h"
 #include "Toolkit/GTProperties.h"
+#include "Toolkit/RegularFile.h"
 
 #include <algorithm>
 #include <cctype>
@@ -89,6 +90,8 @@ void Elevation::scanDir(const std::string& directory) {
     for (const std::string& name : names) {
         if (lowerTail(name, 4).compare(name.size() - 4, 4, HEADER_EXTENSION) != 0) continue;
         const std::string headerPath = directory + "/" + name;
+        // Only regular files are read: a FIFO named like a header would hold the scan for ever.
+        if (skipIfNotRegularFile(headerPath)) continue;
 
         // An unreadable header file ends the scan with the IOException.
         GTProperties properties(headerPath, true);
@@ -123,7 +126,8 @@ void Elevation::scanDir(const std::string& directory) {
             if (candidate.size() < extension.size()) continue;
             if (lowerTail(candidate, extension.size()) == wanted) {
                 header.filename = directory + "/" + candidate;
-                dems.push_back(header);
+                // A FIFO there would hold loadArea for ever: the header goes with it.
+                if (!skipIfNotRegularFile(header.filename)) dems.push_back(header);
                 break;
             }
         }

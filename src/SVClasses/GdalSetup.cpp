@@ -1,5 +1,8 @@
 #include "SVClasses/GdalSetup.h"
 
+#include "Toolkit/RegularFile.h"
+#include "Toolkit/RegularFileStream.h"
+
 #include <cpl_conv.h>
 #include <cpl_minixml.h>
 #include <gdal_priv.h>
@@ -7,7 +10,6 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <iterator>
 #include <mutex>
@@ -143,6 +145,20 @@ std::vector<std::string> allowedImageDrivers() {
     return names;
 }
 
+// "name (it is a FIFO)" for the first entry of the folder that is neither a regular file
+// nor a folder (following links), or "" when there is none.
+std::string firstBlockingEntry(const fs::path& folder) {
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        std::error_code kindError;
+        const fs::file_status status = it->status(kindError);
+        // A dangling link blocks nothing: opening it fails at once.
+        if (kindError || status.type() == fs::file_type::regular || status.type() == fs::file_type::directory) continue;
+        return it->path().filename().string() + " (" + whyNotRegularFile(it->path().string()) + ")";
+    }
+    return std::string();
+}
+
 GDALDatasetPtr openWithDrivers(const std::string& path, const std::vector<std::string>& drivers) {
     std::vector<const char*> list;
     for (const std::string& name : drivers) list.push_back(name.c_str());
@@ -200,9 +216,13 @@ bool GdalSetup::checkSideFile(const std::string& path, std::string& reason) {
         reason = "too large for a side file";
         return false;
     }
-    std::ifstream in(path, std::ios::binary);
+    RegularFileStream in(path);
+    if (!in.isOpen()) {
+        reason = in.error();
+        return false;
+    }
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) {
+    if (in.bad()) {
         reason = "cannot be read";
         return false;
     }
@@ -232,9 +252,30 @@ bool GdalSetup::checkSideFile(const std::string& path, std::string& reason) {
     return checkNode(root->psChild, fs::path(path), reason);
 }
 
+bool GdalSetup::checkPlainFiles(const std::string& path, std::string& reason) {
+    const std::string why = whyNotRegularFile(path);
+    if (!why.empty()) {
+        reason = why;
+        return false;
+    }
+    fs::path folder = fs::path(path).parent_path();
+    if (folder.empty()) folder = ".";
+    const std::string blocking = firstBlockingEntry(folder);
+    if (!blocking.empty()) {
+        reason = "its folder holds " + blocking + ", which GDAL could wait on for ever";
+        return false;
+    }
+    return true;
+}
+
 GDALDatasetPtr GdalSetup::openRaster(const std::string& path) {
     // Opening before start-up (tools, tests) still gets the safety settings.
     registerDrivers();
+    std::string plainReason;
+    if (!checkPlainFiles(path, plainReason)) {
+        std::cerr << "Refused raster " << path << ": " << plainReason << std::endl;
+        return nullptr;
+    }
     GDALDatasetPtr dataset;
     if (hasVrtExtension(path)) {
         std::string reason;

@@ -24,12 +24,18 @@ class GdalSetup {
     // Safe to call more than once.
     static void registerDrivers();
 
-    // Opens a raster for reading (registering the drivers first if start-up has not). A ".vrt" file (any case) must
-    // pass checkSideFile and is opened by the VRT driver only; any other file is opened by the registered drivers
-    // except those that read other datasets (VRT and the like). The size must pass
-    // hasSaneSize. Null when GDAL cannot open the file or it is refused; a refusal writes
+    // Opens a raster for reading (registering the drivers first if start-up has not). The file
+    // must pass checkPlainFiles. A ".vrt" file (any case) must pass checkSideFile and is opened by the VRT driver
+    // only; any other file is opened by the registered drivers except those that read other datasets (VRT and the
+    // like). The size must pass hasSaneSize. Null when GDAL cannot open the file or it is refused; a refusal writes
     // one line with the reason to the error stream.
     static GDALDatasetPtr openRaster(const std::string& path);
+
+    // Whether GDAL can open the file without waiting for ever: it must be a regular file (or a
+    // link to one), and its folder must hold no FIFO, device or socket, since GDAL reads
+    // companion files of many names beside an image (a.png.aux.xml, a.wld, a_rpc.txt, ...)
+    // and the source of a side file. reason tells why not.
+    static bool checkPlainFiles(const std::string& path, std::string& reason);
 
     // Whether a side file only describes an image of its own folder; reason tells why not.
     static bool checkSideFile(const std::string& path, std::string& reason);

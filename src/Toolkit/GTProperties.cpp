@@ -3,10 +3,10 @@
 #include "Toolkit/AtomicFile.h"
 #include "Toolkit/Exceptions.h"
 #include "Toolkit/LineReader.h"
+#include "Toolkit/RegularFileStream.h"
 
 #include <climits>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 
@@ -37,8 +37,12 @@ GTProperties::GTProperties(const std::string& filename, bool throwEx) : filename
 
 void GTProperties::read() {
     if (filename.empty()) throw IllegalStateException();
-    std::ifstream in(filename, std::ios::binary);
-    if (!in) throw IOException("Error opening properties file for reading (" + filename + ")");
+    // Never std::ifstream: opening a FIFO would wait for a writer.
+    RegularFileStream in(filename);
+    if (!in.isOpen()) {
+        std::cerr << "Properties file " + filename + ": " + in.error() + "\n";
+        throw IOException("Error opening properties file for reading (" + filename + ")");
+    }
     in >> *this;
     // A folder or an I/O error must not pass for an empty settings file.
     if (in.bad()) throw IOException("Error reading properties file (" + filename + ")");

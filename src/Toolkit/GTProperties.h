@@ -23,7 +23,8 @@ class GTProperties : public std::map<std::string, std::string> {
 
     // Merges the file's entries into the map and clears the changed flag.
     // Throws IllegalStateException without a file name and IOException when the
-    // file cannot be opened or read.
+    // file cannot be opened or read; anything but a regular file (a FIFO, a folder)
+    // is refused unopened, with a line on standard error saying what it is.
     void read();
     // Writes the file (through a temporary file and a rename) when `force` is set or
     // a setter ran since the last read or save. Throws IllegalStateException without

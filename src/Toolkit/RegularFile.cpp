@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <iostream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,18 +11,15 @@ namespace {
 
 std::string describeKind(mode_t mode) {
     if (S_ISREG(mode)) return std::string();
-    if (S_ISDIR(mode)) return "is a folder";
-    if (S_ISFIFO(mode)) return "is a FIFO";
-    if (S_ISCHR(mode)) return "is a character device";
-    if (S_ISBLK(mode)) return "is a block device";
-    if (S_ISSOCK(mode)) return "is a socket";
-    return "is not a regular file";
+    if (S_ISDIR(mode)) return "it is a folder";
+    if (S_ISFIFO(mode)) return "it is a FIFO";
+    if (S_ISCHR(mode)) return "it is a character device";
+    if (S_ISBLK(mode)) return "it is a block device";
+    if (S_ISSOCK(mode)) return "it is a socket";
+    return "it is not a regular file";
 }
 
-std::string describeError(int error) {
-    if (error == ENOENT) return "does not exist";
-    return std::string("cannot be read: ") + std::strerror(error);
-}
+std::string describeError(int error) { return std::strerror(error); }
 
 }  // namespace
 
@@ -29,6 +27,13 @@ std::string whyNotRegularFile(const std::string& path) {
     struct stat info;
     if (::stat(path.c_str(), &info) != 0) return describeError(errno);
     return describeKind(info.st_mode);
+}
+
+bool skipIfNotRegularFile(const std::string& path) {
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode)) return false;
+    std::cerr << "Skipped " + path + ": " + describeKind(info.st_mode) + "\n";
+    return true;
 }
 
 int openRegularFile(const std::string& path, std::string& reason) {

@@ -6,10 +6,17 @@
 #include <string>
 
 // "" when `path` names a regular file (through any symbolic links); otherwise why not, in
-// words that follow the path in a message: "is a FIFO", "is a folder", "does not exist", ...
+// words that follow "path: " in a message: "it is a FIFO", "it is a folder", or the
+// system's text of the error ("No such file or directory", "Permission denied").
 std::string whyNotRegularFile(const std::string& path);
 
 inline bool isRegularFile(const std::string& path) { return whyNotRegularFile(path).empty(); }
+
+// For the tolerant folder walks: true when path names something other than a regular
+// file (a FIFO, a folder, a device, a socket), after writing "Skipped <path>: it is a FIFO"
+// as one line on standard error. False for a regular file and for a path that cannot be
+// examined at all (missing, no permission): opening it reports that in the caller's words.
+bool skipIfNotRegularFile(const std::string& path);
 
 // Opens `path` for reading when it is a regular file, without ever blocking: the path is
 // checked before the open (so that no device is opened), the descriptor is checked again

@@ -10,14 +10,13 @@ namespace {
 
 constexpr std::size_t BUFFER_BYTES = 64 * 1024;
 
-// Thrown out of the buffer on a read error; the stream catches it and sets badbit.
-struct ReadFailure {};
-
 }  // namespace
 
 class RegularFileStream::Buffer : public std::streambuf {
   public:
-    explicit Buffer(int descriptor) : fd(descriptor), bytes(BUFFER_BYTES) { setg(nullptr, nullptr, nullptr); }
+    Buffer(int descriptor, std::ios& stream) : fd(descriptor), owner(stream), bytes(BUFFER_BYTES) {
+        setg(nullptr, nullptr, nullptr);
+    }
     ~Buffer() override {
         if (fd >= 0) ::close(fd);
     }
@@ -31,7 +30,12 @@ class RegularFileStream::Buffer : public std::streambuf {
         do {
             n = ::read(fd, bytes.data(), bytes.size());
         } while (n < 0 && errno == EINTR);
-        if (n < 0) throw ReadFailure();
+        if (n < 0) {
+            // Told to the stream directly: readers that take characters from the buffer
+            // itself (istreambuf_iterator) see the error too.
+            owner.setstate(std::ios_base::badbit);
+            return traits_type::eof();
+        }
         if (n == 0) return traits_type::eof();
         setg(bytes.data(), bytes.data(), bytes.data() + n);
         return traits_type::to_int_type(*gptr());
@@ -67,11 +71,12 @@ class RegularFileStream::Buffer : public std::streambuf {
     }
 
     int fd;
+    std::ios& owner;
     std::vector<char> bytes;
 };
 
 RegularFileStream::RegularFileStream(const std::string& path) : std::istream(nullptr) {
-    buffer = std::make_unique<Buffer>(openRegularFile(path, why));
+    buffer = std::make_unique<Buffer>(openRegularFile(path, why), *this);
     rdbuf(buffer.get());
     if (!buffer->isOpen()) setstate(std::ios_base::failbit);
 }

@@ -19,7 +19,7 @@ class RegularFileStream : public std::istream {
     RegularFileStream& operator=(const RegularFileStream&) = delete;
 
     bool isOpen() const;
-    // Why the file could not be opened ("is a FIFO", "does not exist", ...); "" when open.
+    // Why the file could not be opened, as whyNotRegularFile words it; "" when open.
     const std::string& error() const { return why; }
 
   private:

@@ -195,9 +195,25 @@ TEST(GTPropertiesFile, ErrorsLeaveTheMapAsItWas) {
     EXPECT_EQ(thrownMessage<IOException>([&] { p.save(true); }),
               "Error opening properties file for writing (" + unwritable + ")");
 
-    // A folder where the file should be is an error, not an empty settings file.
+    // A folder where the file should be is an error, not an empty settings file; so is a
+    // FIFO, refused without waiting for a writer.
     p.setFilename(dir.path().string());
     EXPECT_THROW(p.read(), IOException);
+    const std::string fifo = dir.file("fifo");
+    testsupport::makeFifo(fifo);
+    p.setFilename(fifo);
+    std::string message, err;
+    ASSERT_TRUE(testsupport::returnsWithin(
+        testsupport::HANG_GUARD,
+        [&] {
+            testing::internal::CaptureStderr();
+            message = thrownMessage<IOException>([&] { p.read(); });
+            err = testing::internal::GetCapturedStderr();
+        },
+        [&] { testsupport::releaseFifo(fifo); }));
+    EXPECT_EQ(message, "Error opening properties file for reading (" + fifo + ")");
+    EXPECT_EQ(err, "Properties file " + fifo + ": it is a FIFO\n");
+    EXPECT_EQ(p.size(), 1u);
 }
 
 }  // namespace

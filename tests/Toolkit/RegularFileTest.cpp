@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -34,10 +35,13 @@ class RegularFileTest : public testing::Test {
 
     // Refused paths, with the words that say why.
     std::vector<std::pair<std::string, std::string>> refused() const {
-        return {{dir.file("fifo"), "is a FIFO"},          {dir.file("link-to-fifo"), "is a FIFO"},
-                {dir.file("folder"), "is a folder"},      {dir.file("link-to-folder"), "is a folder"},
-                {dir.file("dangling"), "does not exist"}, {dir.file("missing"), "does not exist"},
-                {"/dev/null", "is a character device"}};
+        return {{dir.file("fifo"), "it is a FIFO"},
+                {dir.file("link-to-fifo"), "it is a FIFO"},
+                {dir.file("folder"), "it is a folder"},
+                {dir.file("link-to-folder"), "it is a folder"},
+                {dir.file("dangling"), "No such file or directory"},
+                {dir.file("missing"), "No such file or directory"},
+                {"/dev/null", "it is a character device"}};
     }
 
     void releaseAll() const { testsupport::releaseFifo(dir.file("fifo")); }
@@ -56,6 +60,23 @@ TEST_F(RegularFileTest, OnlyRegularFilesAndLinksToThemPass) {
     }
 }
 
+TEST_F(RegularFileTest, FolderWalksSkipOtherKindsWithOneLineEach) {
+    for (const char* name : {"plain", "link-to-plain", "missing", "dangling"}) {
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(skipIfNotRegularFile(dir.file(name))) << name;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << name;
+    }
+    const std::pair<const char*, const char*> skipped[] = {{"fifo", "it is a FIFO"},
+                                                           {"link-to-fifo", "it is a FIFO"},
+                                                           {"folder", "it is a folder"},
+                                                           {"link-to-folder", "it is a folder"}};
+    for (const auto& [name, what] : skipped) {
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(skipIfNotRegularFile(dir.file(name))) << name;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "Skipped " + dir.file(name) + ": " + what + "\n");
+    }
+}
+
 TEST_F(RegularFileTest, SocketIsRefused) {
     // Socket paths are short: the test folder's name may not fit.
     const std::string path = "/tmp/skyvell-socket-" + std::to_string(::getpid());
@@ -68,7 +89,7 @@ TEST_F(RegularFileTest, SocketIsRefused) {
     ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     std::string reason;
     EXPECT_EQ(openRegularFile(path, reason), -1);
-    EXPECT_EQ(reason, "is a socket");
+    EXPECT_EQ(reason, "it is a socket");
     ::close(fd);
     ::unlink(path.c_str());
 }
@@ -117,6 +138,20 @@ TEST_F(RegularFileTest, StreamReadsLinesAndSeeksLikeAFile) {
     in.seekg(-4, std::ios::end);
     ASSERT_TRUE(std::getline(in, line));
     EXPECT_EQ(line, "two");
+}
+
+TEST_F(RegularFileTest, ReadErrorSetsBadbitHoweverTheStreamIsRead) {
+    // A regular file whose reads fail: this process's memory, unmapped at offset 0.
+    SKIP_IF_MISSING("/proc/self/mem");
+    RegularFileStream lines("/proc/self/mem");
+    ASSERT_TRUE(lines.isOpen());
+    std::string line;
+    EXPECT_FALSE(std::getline(lines, line));
+    EXPECT_TRUE(lines.bad());
+    RegularFileStream bytes("/proc/self/mem");
+    const std::string all((std::istreambuf_iterator<char>(bytes)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(all.empty());
+    EXPECT_TRUE(bytes.bad());
 }
 
 TEST_F(RegularFileTest, StreamReadsPastItsBuffer) {

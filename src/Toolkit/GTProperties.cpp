@@ -14,6 +14,10 @@ namespace {
 
 const char* const SEPARATORS = " \t=:";
 const char COMMENT_MARK = '#';
+// A damaged file can hold millions of bad lines: the first ones are shown, the rest counted.
+constexpr int MAX_REPORTED_LINES = 10;
+// Longer bad lines are shown cut to this many bytes.
+constexpr std::size_t MAX_REPORTED_LENGTH = 200;
 
 template <typename T> std::string streamText(T value) {
     std::ostringstream out;  // default stream format: at most 6 significant digits
@@ -29,6 +33,16 @@ bool parseLine(const std::string& line, GTProperties& properties) {
     if (valueStart == std::string::npos) return false;
     properties[line.substr(0, separator)] = line.substr(valueStart);
     return true;
+}
+
+// One write per line: the error stream is unbuffered.
+void reportInvalidLine(int lineNumber, const std::string& line) {
+    std::string message = "Invalid Line " + std::to_string(lineNumber) + ": ";
+    if (line.size() > MAX_REPORTED_LENGTH)
+        message += line.substr(0, MAX_REPORTED_LENGTH) + "...";
+    else
+        message += line;
+    std::cerr << message + "\n";
 }
 
 }  // namespace
@@ -124,11 +138,14 @@ std::ostream& operator<<(std::ostream& out, const GTProperties& properties) {
 
 std::istream& operator>>(std::istream& in, GTProperties& properties) {
     int lineNumber = 0;  // comment lines are not counted
+    int invalidLines = 0;
     std::string line;
     while (readLine(in, line)) {
         if (!line.empty() && line[0] == COMMENT_MARK) continue;
         ++lineNumber;
-        if (!parseLine(line, properties)) std::cerr << "Invalid Line " << lineNumber << ": " << line << '\n';
+        if (!parseLine(line, properties) && ++invalidLines <= MAX_REPORTED_LINES) reportInvalidLine(lineNumber, line);
     }
+    if (invalidLines > MAX_REPORTED_LINES)
+        std::cerr << std::to_string(invalidLines - MAX_REPORTED_LINES) + " more invalid lines not shown\n";
     return in;
 }

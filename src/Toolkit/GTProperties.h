@@ -5,7 +5,8 @@
 // Reading accepts any of space, tab, '=' and ':' as separator; the value starts at
 // the first non-separator character after the first separator and runs to the end
 // of the line. Lines starting with '#' are comments. Malformed lines are reported on
-// standard error ("Invalid Line N: ...") and skipped.
+// standard error ("Invalid Line N: ...", a long line cut short) and skipped; past the
+// tenth, one last line gives how many more there were.
 #pragma once
 
 #include <iosfwd>

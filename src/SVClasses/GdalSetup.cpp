@@ -133,6 +133,31 @@ bool checkNode(const CPLXMLNode* node, const fs::path& vrtPath, std::string& rea
     return true;
 }
 
+// Whether text at `at` opens (or, with '/', closes) the element `name` (lower case), in any case.
+bool isTag(const std::string& text, std::size_t at, const char* name) {
+    std::size_t i = at;
+    for (; *name; ++name, ++i)
+        if (i >= text.size() || std::tolower(static_cast<unsigned char>(text[i])) != *name) return false;
+    return i < text.size() && (std::isspace(static_cast<unsigned char>(text[i])) || text[i] == '>' || text[i] == '/');
+}
+
+// The <VRTRasterBand> elements of a side file's text that are bands of the dataset: those
+// inside a <MaskBand> describe masks, not bands.
+long countBandElements(const std::string& text) {
+    long bands = 0;
+    int maskDepth = 0;
+    for (std::size_t at = text.find('<'); at != std::string::npos; at = text.find('<', at + 1)) {
+        if (isTag(text, at + 1, "vrtrasterband")) {
+            if (maskDepth == 0) ++bands;
+        } else if (isTag(text, at + 1, "maskband")) {
+            ++maskDepth;
+        } else if (text.compare(at + 1, 1, "/") == 0 && isTag(text, at + 2, "maskband") && maskDepth > 0) {
+            --maskDepth;
+        }
+    }
+    return bands;
+}
+
 std::vector<std::string> allowedImageDrivers() {
     std::vector<std::string> names;
     GDALDriverManager* manager = GetGDALDriverManager();
@@ -230,6 +255,13 @@ bool GdalSetup::checkSideFile(const std::string& path, std::string& reason) {
         reason = "document type declarations are not accepted";
         return false;
     }
+    // Before parsing: the XML tree, and GDAL after it, take memory for every band.
+    const long bands = countBandElements(text);
+    if (bands > MAX_MAP_BANDS) {
+        reason = "unsupported number of bands: " + std::to_string(bands) + " (a map has at most " +
+                 std::to_string(MAX_MAP_BANDS) + ")";
+        return false;
+    }
     CPLPushErrorHandler(CPLQuietErrorHandler);
     std::unique_ptr<CPLXMLNode, XmlTreeCloser> tree(CPLParseXMLString(text.c_str()));
     CPLPopErrorHandler();
@@ -290,6 +322,11 @@ GDALDatasetPtr GdalSetup::openRaster(const std::string& path) {
     if (dataset && !hasSaneSize(*dataset)) {
         std::cerr << "Refused raster " << path << ": declared size " << dataset->GetRasterXSize() << " x "
                   << dataset->GetRasterYSize() << std::endl;
+        return nullptr;
+    }
+    if (dataset && dataset->GetRasterCount() > MAX_MAP_BANDS) {
+        std::cerr << "Refused raster " << path << ": unsupported number of bands: " << dataset->GetRasterCount()
+                  << " (a map has at most " << MAX_MAP_BANDS << ")" << std::endl;
         return nullptr;
     }
     return dataset;

@@ -40,6 +40,11 @@ const std::set<std::string>& referencingDrivers() {
 // A side file made by the VRT driver is a few kilobytes; anything past this is refused unread.
 constexpr std::uintmax_t MAX_SIDE_FILE_BYTES = 16u << 20;
 
+// GDAL's block cache defaults to a share of the machine's memory, and a map read once into a
+// texture would leave its blocks there until the cache is full: a 16384-pixel map kept about
+// 400 MB. Maps are read a strip of rows at a time (World/MapTexels.h), which this is ample for.
+constexpr long long BLOCK_CACHE_BYTES = 64LL << 20;
+
 // Never a real file: with it as the only allowed name the curl-based virtual file systems
 // (/vsicurl/, /vsis3/, ...) open nothing.
 constexpr const char* NO_NETWORK_FILE = "/nonexistent/skyvell-network-access-disabled";
@@ -205,6 +210,8 @@ void GdalSetup::registerDrivers() {
         // Known to newer GDAL versions; older ones rely on checkSideFile.
         CPLSetConfigOption("GDAL_VRT_ENABLE_RAWRASTERBAND", "NO");
         CPLSetConfigOption("CPL_VSIL_CURL_ALLOWED_FILENAME", NO_NETWORK_FILE);
+        // A size the user gives GDAL (GDAL_CACHEMAX) is left alone.
+        if (!CPLGetConfigOption("GDAL_CACHEMAX", nullptr)) GDALSetCacheMax64(BLOCK_CACHE_BYTES);
         std::string skip = NETWORK_DRIVERS;
         if (const char* earlier = CPLGetConfigOption("GDAL_SKIP", nullptr)) skip += std::string(" ") + earlier;
         CPLSetConfigOption("GDAL_SKIP", skip.c_str());

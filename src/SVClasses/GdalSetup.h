@@ -23,7 +23,8 @@ class GdalSetup {
     // alpha, RGB and RGBA.
     static constexpr int MAX_MAP_BANDS = 4;
 
-    // Sets the safety configuration and registers every raster driver but the network ones.
+    // Sets the safety configuration, bounds GDAL's block cache (unless GDAL_CACHEMAX is set)
+    // and registers every raster driver but the network ones.
     // Safe to call more than once.
     static void registerDrivers();
 

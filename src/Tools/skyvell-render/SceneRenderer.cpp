@@ -159,7 +159,9 @@ void SceneRenderer::placeCamera() {
 
 std::vector<std::uint8_t> SceneRenderer::draw() {
     World3D* world = Skyvell::handle().getViewManager().getWorld3D();
-    world->rebuildEverything();
+    // Everything was built in this context as it was added: rebuilding (meant for a new
+    // context) would build the map texture and the display lists a second time and leak
+    // the first ones.
     placeCamera();
     world->display();
     world->displayDynamic();

@@ -1,16 +1,21 @@
 #include "Elevation/DemFile.h"
 
 #include "Toolkit/Exceptions.h"
+#include "Toolkit/RegularFile.h"
 
 #include <cerrno>
-#include <cstring>
-#include <fcntl.h>
+#include <iostream>
 #include <sys/stat.h>
 #include <unistd.h>
 
 DemFile::DemFile(const std::string& path) : filePath(path) {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw IOException("Could not open dem file (" + path + ")");
+    std::string reason;
+    fd = openRegularFile(path, reason);
+    if (fd < 0) {
+        // The message says why; the exception keeps the catalogue's own words.
+        std::cerr << "DEM file " + path + ": " + reason + "\n";
+        throw IOException("Could not open dem file (" + path + ")");
+    }
 }
 
 DemFile::~DemFile() {

@@ -8,7 +8,8 @@
 
 class DemFile {
   public:
-    // Throws IOException "Could not open dem file (" path ")".
+    // Throws IOException "Could not open dem file (" path ")", also for anything but a
+    // regular file (a FIFO would block every read), after a line on standard error with why.
     explicit DemFile(const std::string& path);
     ~DemFile();
     DemFile(const DemFile&) = delete;

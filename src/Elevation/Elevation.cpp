@@ -7,6 +7,7 @@
 #include "Toolkit/AsciiCase.h"
 #include "Toolkit/Exceptions.h"
 #include "Toolkit/GTProperties.h"
+#include "Toolkit/RegularFile.h"
 
 #include <algorithm>
 #include <cctype>
@@ -84,6 +85,8 @@ void Elevation::scanDir(const std::string& directory) {
     for (const std::string& name : names) {
         if (!endsWithIgnoringAsciiCase(name, HEADER_EXTENSION)) continue;
         const std::string headerPath = directory + "/" + name;
+        // Only regular files are read: a FIFO named like a header would hold the scan for ever.
+        if (skipIfNotRegularFile(headerPath)) continue;
 
         // An unreadable header file ends the scan with the IOException.
         GTProperties properties(headerPath, true);
@@ -119,7 +122,8 @@ void Elevation::scanDir(const std::string& directory) {
             if (candidate.size() == base.size() + extension.size() && candidate.compare(0, base.size(), base) == 0 &&
                 endsWithIgnoringAsciiCase(candidate, extension)) {
                 header.filename = directory + "/" + candidate;
-                dems.push_back(header);
+                // A FIFO there would hold loadArea for ever: the header goes with it.
+                if (!skipIfNotRegularFile(header.filename)) dems.push_back(header);
                 break;
             }
         }

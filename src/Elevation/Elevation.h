@@ -40,6 +40,8 @@ class Elevation : public GTObservable {
     Elevation& operator=(const Elevation&) = delete;
 
     // Rebuilds the catalogue from the folder; throws IOException when it cannot be read.
+    // A header, or the data file it names, that is not a regular file (a FIFO, a folder,
+    // a link to either) drops that DEM with a line on standard error.
     void scanDir(const std::string& directory);
     // Cuts the block of the first DEM holding the whole rectangle; false when none does.
     // Throws IOException on file errors.

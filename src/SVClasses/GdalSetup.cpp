@@ -1,6 +1,8 @@
 #include "SVClasses/GdalSetup.h"
 
 #include "Toolkit/AsciiCase.h"
+#include "Toolkit/RegularFile.h"
+#include "Toolkit/RegularFileStream.h"
 
 #include <cpl_conv.h>
 #include <cpl_minixml.h>
@@ -9,7 +11,6 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <iterator>
 #include <mutex>
@@ -39,6 +40,11 @@ const std::set<std::string>& referencingDrivers() {
 
 // A side file made by the VRT driver is a few kilobytes; anything past this is refused unread.
 constexpr std::uintmax_t MAX_SIDE_FILE_BYTES = 16u << 20;
+
+// GDAL's block cache defaults to a share of the machine's memory, and a map read once into a
+// texture would leave its blocks there until the cache is full: a 16384-pixel map kept about
+// 400 MB. Maps are read a strip of rows at a time (World/MapTexels.h), which this is ample for.
+constexpr long long BLOCK_CACHE_BYTES = 64LL << 20;
 
 // Never a real file: with it as the only allowed name the curl-based virtual file systems
 // (/vsicurl/, /vsis3/, ...) open nothing.
@@ -128,6 +134,31 @@ bool checkNode(const CPLXMLNode* node, const fs::path& vrtPath, std::string& rea
     return true;
 }
 
+// Whether text at `at` opens (or, with '/', closes) the element `name` (lower case), in any case.
+bool isTag(const std::string& text, std::size_t at, const char* name) {
+    std::size_t i = at;
+    for (; *name; ++name, ++i)
+        if (i >= text.size() || std::tolower(static_cast<unsigned char>(text[i])) != *name) return false;
+    return i < text.size() && (std::isspace(static_cast<unsigned char>(text[i])) || text[i] == '>' || text[i] == '/');
+}
+
+// The <VRTRasterBand> elements of a side file's text that are bands of the dataset: those
+// inside a <MaskBand> describe masks, not bands.
+long countBandElements(const std::string& text) {
+    long bands = 0;
+    int maskDepth = 0;
+    for (std::size_t at = text.find('<'); at != std::string::npos; at = text.find('<', at + 1)) {
+        if (isTag(text, at + 1, "vrtrasterband")) {
+            if (maskDepth == 0) ++bands;
+        } else if (isTag(text, at + 1, "maskband")) {
+            ++maskDepth;
+        } else if (text.compare(at + 1, 1, "/") == 0 && isTag(text, at + 2, "maskband") && maskDepth > 0) {
+            --maskDepth;
+        }
+    }
+    return bands;
+}
+
 std::vector<std::string> allowedImageDrivers() {
     std::vector<std::string> names;
     GDALDriverManager* manager = GetGDALDriverManager();
@@ -138,6 +169,20 @@ std::vector<std::string> allowedImageDrivers() {
         if (GdalSetup::isDriverAllowedForImages(name)) names.push_back(name);
     }
     return names;
+}
+
+// "name (it is a FIFO)" for the first entry of the folder that is neither a regular file
+// nor a folder (following links), or "" when there is none.
+std::string firstBlockingEntry(const fs::path& folder) {
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        std::error_code kindError;
+        const fs::file_status status = it->status(kindError);
+        // A dangling link blocks nothing: opening it fails at once.
+        if (kindError || status.type() == fs::file_type::regular || status.type() == fs::file_type::directory) continue;
+        return it->path().filename().string() + " (" + whyNotRegularFile(it->path().string()) + ")";
+    }
+    return std::string();
 }
 
 GDALDatasetPtr openWithDrivers(const std::string& path, const std::vector<std::string>& drivers) {
@@ -161,6 +206,8 @@ void GdalSetup::registerDrivers() {
         // Known to newer GDAL versions; older ones rely on checkSideFile.
         CPLSetConfigOption("GDAL_VRT_ENABLE_RAWRASTERBAND", "NO");
         CPLSetConfigOption("CPL_VSIL_CURL_ALLOWED_FILENAME", NO_NETWORK_FILE);
+        // A size the user gives GDAL (GDAL_CACHEMAX) is left alone.
+        if (!CPLGetConfigOption("GDAL_CACHEMAX", nullptr)) GDALSetCacheMax64(BLOCK_CACHE_BYTES);
         std::string skip = NETWORK_DRIVERS;
         if (const char* earlier = CPLGetConfigOption("GDAL_SKIP", nullptr)) skip += std::string(" ") + earlier;
         CPLSetConfigOption("GDAL_SKIP", skip.c_str());
@@ -197,14 +244,25 @@ bool GdalSetup::checkSideFile(const std::string& path, std::string& reason) {
         reason = "too large for a side file";
         return false;
     }
-    std::ifstream in(path, std::ios::binary);
+    RegularFileStream in(path);
+    if (!in.isOpen()) {
+        reason = in.error();
+        return false;
+    }
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) {
+    if (in.bad()) {
         reason = "cannot be read";
         return false;
     }
     if (text.find("<!DOCTYPE") != std::string::npos || text.find("<!ENTITY") != std::string::npos) {
         reason = "document type declarations are not accepted";
+        return false;
+    }
+    // Before parsing: the XML tree, and GDAL after it, take memory for every band.
+    const long bands = countBandElements(text);
+    if (bands > MAX_MAP_BANDS) {
+        reason = "unsupported number of bands: " + std::to_string(bands) + " (a map has at most " +
+                 std::to_string(MAX_MAP_BANDS) + ")";
         return false;
     }
     CPLPushErrorHandler(CPLQuietErrorHandler);
@@ -229,9 +287,30 @@ bool GdalSetup::checkSideFile(const std::string& path, std::string& reason) {
     return checkNode(root->psChild, fs::path(path), reason);
 }
 
+bool GdalSetup::checkPlainFiles(const std::string& path, std::string& reason) {
+    const std::string why = whyNotRegularFile(path);
+    if (!why.empty()) {
+        reason = why;
+        return false;
+    }
+    fs::path folder = fs::path(path).parent_path();
+    if (folder.empty()) folder = ".";
+    const std::string blocking = firstBlockingEntry(folder);
+    if (!blocking.empty()) {
+        reason = "its folder holds " + blocking + ", which GDAL could wait on for ever";
+        return false;
+    }
+    return true;
+}
+
 GDALDatasetPtr GdalSetup::openRaster(const std::string& path) {
     // Opening before start-up (tools, tests) still gets the safety settings.
     registerDrivers();
+    std::string plainReason;
+    if (!checkPlainFiles(path, plainReason)) {
+        std::cerr << "Refused raster " << path << ": " << plainReason << std::endl;
+        return nullptr;
+    }
     GDALDatasetPtr dataset;
     if (hasVrtExtension(path)) {
         std::string reason;
@@ -246,6 +325,11 @@ GDALDatasetPtr GdalSetup::openRaster(const std::string& path) {
     if (dataset && !hasSaneSize(*dataset)) {
         std::cerr << "Refused raster " << path << ": declared size " << dataset->GetRasterXSize() << " x "
                   << dataset->GetRasterYSize() << std::endl;
+        return nullptr;
+    }
+    if (dataset && dataset->GetRasterCount() > MAX_MAP_BANDS) {
+        std::cerr << "Refused raster " << path << ": unsupported number of bands: " << dataset->GetRasterCount()
+                  << " (a map has at most " << MAX_MAP_BANDS << ")" << std::endl;
         return nullptr;
     }
     return dataset;

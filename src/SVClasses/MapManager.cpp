@@ -2,6 +2,7 @@
 
 #include "Toolkit/AsciiCase.h"
 #include "Toolkit/Exceptions.h"
+#include "Toolkit/RegularFile.h"
 
 #include <gdal_priv.h>
 
@@ -81,15 +82,26 @@ void MapManager::listDirectory(std::set<std::string>& known, const std::string& 
         bool isFolder;
     };
     std::vector<Entry> entries;
+    // GDAL reads companion files of many names beside an image (a.png.aux.xml, a.wld, ...):
+    // a FIFO, a device or a socket anywhere in the folder could hold it for ever, so such a
+    // folder's maps are skipped (its sub-folders are still read).
+    bool blocked = false;
     for (; it != fs::directory_iterator(); it.increment(error)) {
         if (error) break;
         std::error_code kindError;
-        entries.push_back({it->path().filename().string(), it->is_directory(kindError)});
+        const std::string name = it->path().filename().string();
+        const bool isFolder = it->is_directory(kindError);
+        if (!isFolder && skipIfNotRegularFile(folder + "/" + name)) {
+            blocked = true;
+            continue;
+        }
+        entries.push_back({name, isFolder});
     }
+    if (blocked) std::cerr << "Maps of " + folder + " skipped: GDAL could wait for ever on the entries above\n";
 
     // Side files first, so that images already described are opened through them.
     for (const Entry& entry : entries) {
-        if (entry.isFolder || extensionOf(entry.name) != SIDE_FILE_EXTENSION) continue;
+        if (blocked || entry.isFolder || extensionOf(entry.name) != SIDE_FILE_EXTENSION) continue;
         GDALDatasetPtr dataset = GdalSetup::openRaster(folder + "/" + entry.name);
         if (!dataset) continue;
         const std::string fileName = join(rel, entry.name);
@@ -102,6 +114,7 @@ void MapManager::listDirectory(std::set<std::string>& known, const std::string& 
             listDirectory(known, root, join(rel, entry.name), visited);
             continue;
         }
+        if (blocked) continue;
         const std::string extension = extensionOf(entry.name);
         if (extension == ".ovr" || extension == ".wld" || extension == SIDE_FILE_EXTENSION || entry.name[0] == '.')
             continue;

@@ -1,5 +1,7 @@
 // The map library: every raster image of the Maps folder and its sub-folders, each opened
 // through a GDAL VRT side file (image name + ".vrt") written beside it on first sight.
+// Only regular files are read; a folder holding a FIFO, a device or a socket has its maps
+// skipped with a message (GDAL could wait on it for ever while looking for companion files).
 #pragma once
 
 #include "SVClasses/Map.h"

@@ -271,12 +271,17 @@ void SVViewManager::applyDefaultWaypointAttributes() {
 // ---- map -------------------------------------------------------------------------------------
 
 void SVViewManager::setMap(const std::shared_ptr<Map>& aMap, bool modulate, bool divideBy2) {
-    map = aMap;
-    // The terrain lets go of the old texture before it is destroyed.
+    // The old texture (and its OpenGL object) goes before the new one is built, so that two
+    // large textures never live at once. The terrain lets go of it first.
     terrain->setMap(nullptr);
     delete texture;
     texture = nullptr;
-    if (map) texture = new Texture(map->getDataset(), modulate ? Texture::Modulate : Texture::Decal, divideBy2);
+    map.reset();
+    if (aMap) {
+        // A map the texture refuses (no geotransform) throws and leaves no map shown.
+        texture = new Texture(aMap->getDataset(), modulate ? Texture::Modulate : Texture::Decal, divideBy2);
+        map = aMap;
+    }
     terrain->setMap(texture);
     int w = 0;
     int h = 0;

@@ -79,7 +79,9 @@ class SVViewManager : public GTSettings, public GTObserver {
     void applyDefaultTrackAttributes();
     void applyDefaultWaypointAttributes();
 
-    // The map draped over the terrain.
+    // The map draped over the terrain, in the current OpenGL context; an empty pointer removes
+    // it. The previous map's texture is deleted first. Throws Exception when the map has no
+    // geotransform (no map is shown then).
     void setMap(const std::shared_ptr<Map>& aMap, bool modulate, bool divideBy2);
     std::shared_ptr<Map> getMap() const { return map; }
     void setModulateMap(bool modulate);

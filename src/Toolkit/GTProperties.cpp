@@ -3,10 +3,10 @@
 #include "Toolkit/AtomicFile.h"
 #include "Toolkit/Exceptions.h"
 #include "Toolkit/LineReader.h"
+#include "Toolkit/RegularFileStream.h"
 
 #include <climits>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 
@@ -14,6 +14,10 @@ namespace {
 
 const char* const SEPARATORS = " \t=:";
 const char COMMENT_MARK = '#';
+// A damaged file can hold millions of bad lines: the first ones are shown, the rest counted.
+constexpr int MAX_REPORTED_LINES = 10;
+// Longer bad lines are shown cut to this many bytes.
+constexpr std::size_t MAX_REPORTED_LENGTH = 200;
 
 template <typename T> std::string streamText(T value) {
     std::ostringstream out;  // default stream format: at most 6 significant digits
@@ -31,14 +35,28 @@ bool parseLine(const std::string& line, GTProperties& properties) {
     return true;
 }
 
+// One write per line: the error stream is unbuffered.
+void reportInvalidLine(int lineNumber, const std::string& line) {
+    std::string message = "Invalid Line " + std::to_string(lineNumber) + ": ";
+    if (line.size() > MAX_REPORTED_LENGTH)
+        message += line.substr(0, MAX_REPORTED_LENGTH) + "...";
+    else
+        message += line;
+    std::cerr << message + "\n";
+}
+
 }  // namespace
 
 GTProperties::GTProperties(const std::string& filename, bool throwEx) : filename(filename), throwEx(throwEx) {}
 
 void GTProperties::read() {
     if (filename.empty()) throw IllegalStateException();
-    std::ifstream in(filename, std::ios::binary);
-    if (!in) throw IOException("Error opening properties file for reading (" + filename + ")");
+    // Never std::ifstream: opening a FIFO would wait for a writer.
+    RegularFileStream in(filename);
+    if (!in.isOpen()) {
+        std::cerr << "Properties file " + filename + ": " + in.error() + "\n";
+        throw IOException("Error opening properties file for reading (" + filename + ")");
+    }
     in >> *this;
     // A folder or an I/O error must not pass for an empty settings file.
     if (in.bad()) throw IOException("Error reading properties file (" + filename + ")");
@@ -120,11 +138,14 @@ std::ostream& operator<<(std::ostream& out, const GTProperties& properties) {
 
 std::istream& operator>>(std::istream& in, GTProperties& properties) {
     int lineNumber = 0;  // comment lines are not counted
+    int invalidLines = 0;
     std::string line;
     while (readLine(in, line)) {
         if (!line.empty() && line[0] == COMMENT_MARK) continue;
         ++lineNumber;
-        if (!parseLine(line, properties)) std::cerr << "Invalid Line " << lineNumber << ": " << line << '\n';
+        if (!parseLine(line, properties) && ++invalidLines <= MAX_REPORTED_LINES) reportInvalidLine(lineNumber, line);
     }
+    if (invalidLines > MAX_REPORTED_LINES)
+        std::cerr << std::to_string(invalidLines - MAX_REPORTED_LINES) + " more invalid lines not shown\n";
     return in;
 }

@@ -5,7 +5,8 @@
 // Reading accepts any of space, tab, '=' and ':' as separator; the value starts at
 // the first non-separator character after the first separator and runs to the end
 // of the line. Lines starting with '#' are comments. Malformed lines are reported on
-// standard error ("Invalid Line N: ...") and skipped.
+// standard error ("Invalid Line N: ...", a long line cut short) and skipped; past the
+// tenth, one last line gives how many more there were.
 #pragma once
 
 #include <iosfwd>
@@ -23,7 +24,8 @@ class GTProperties : public std::map<std::string, std::string> {
 
     // Merges the file's entries into the map and clears the changed flag.
     // Throws IllegalStateException without a file name and IOException when the
-    // file cannot be opened or read.
+    // file cannot be opened or read; anything but a regular file (a FIFO, a folder)
+    // is refused unopened, with a line on standard error saying what it is.
     void read();
     // Writes the file (through a temporary file and a rename) when `force` is set or
     // a setter ran since the last read or save. Throws IllegalStateException without

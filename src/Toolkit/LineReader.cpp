@@ -1,8 +1,7 @@
 #include "Toolkit/LineReader.h"
 
 #include "Toolkit/Exceptions.h"
-
-#include <fstream>
+#include "Toolkit/RegularFileStream.h"
 
 bool readLine(std::istream& in, std::string& line) {
     // std::getline succeeds for an unterminated last line (it sets eofbit, not
@@ -19,8 +18,8 @@ std::vector<std::string> readLines(std::istream& in) {
 }
 
 std::vector<std::string> readLines(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw IOException("Could not open file (" + path + ")");
+    RegularFileStream in(path);
+    if (!in.isOpen()) throw IOException("Could not open file (" + path + ")");
     try {
         return readLines(in);
     } catch (const IOException&) {

@@ -19,7 +19,8 @@ bool readLine(std::istream& in, std::string& line);
 std::vector<std::string> readLines(std::istream& in);
 
 // Every line of the file at `path`.
-// Throws IOException "Could not open file (" path ")" when it cannot be opened and
-// "Error reading file (" path ")" when reading fails part-way (a folder, an I/O error).
+// Throws IOException "Could not open file (" path ")" when it cannot be opened or is not
+// a regular file (a FIFO, a folder; see Toolkit/RegularFile.h) and
+// "Error reading file (" path ")" when reading fails part-way (an I/O error).
 // Callers with a message of their own open the stream themselves and use the stream form.
 std::vector<std::string> readLines(const std::string& path);

@@ -5,6 +5,7 @@
 #include "Document/SVDocument.h"
 #include "SVClasses/Log.h"
 #include "Toolkit/Exceptions.h"
+#include "Toolkit/RegularFile.h"
 #include "Waypoint/GeoDB.h"
 
 #include <QFile>
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <exception>
 #include <typeinfo>
+#include <unistd.h>
 
 std::map<const SVDocument*, SVNSDocument*> SVNSDocument::registry;
 
@@ -122,8 +124,20 @@ bool SVNSDocument::readFromFile(const QString& p, QString* error) {
         if (error) *error = tr("Unknown document type");
         return false;
     }
-    QFile file(p);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Opened by the toolkit, which refuses anything but a regular file without blocking:
+    // QFile would wait for ever on a FIFO.
+    std::string why;
+    const int fd = openRegularFile(QFile::encodeName(p).toStdString(), why);
+    if (fd < 0) {
+        if (error) {
+            *error = QString::fromStdString(why) + ".";
+            (*error)[0] = (*error)[0].toUpper();
+        }
+        return false;
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         if (error) *error = file.errorString();
         return false;
     }

@@ -38,8 +38,9 @@ class SVNSDocument : public QObject {
     // The file content in the given type; empty without a format.
     QByteArray dataOfType(const QString& typeName);
 
-    // Whole-file helpers: reading sets the file name and type; writing goes
-    // through a temporary file in the same folder, then renames it.
+    // Whole-file helpers: reading sets the file name and type, and refuses anything but a
+    // regular file (a FIFO, a folder) with the reason in `error`; writing goes through a
+    // temporary file in the same folder, then renames it.
     bool readFromFile(const QString& path, QString* error = nullptr);
     bool writeToFile(const QString& path, const QString& typeName, QString* error = nullptr);
 

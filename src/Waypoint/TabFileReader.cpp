@@ -27,8 +27,8 @@ void split(const std::string& line, std::vector<std::string>& out) {
 
 }  // namespace
 
-TabFileReader::TabFileReader(const std::string& path) : input(path, std::ios::binary) {
-    if (!input) throw IOException("Could not open input file: " + path);
+TabFileReader::TabFileReader(const std::string& path) : input(path) {
+    if (!input.isOpen()) throw IOException("Could not open input file: " + path);
     lineNumber = 1;
     std::string line;
     if (!readLine(input, line)) throw BadDataException("Error reading first line");

@@ -3,11 +3,13 @@
 // in the last field) and may be of any length; a last line without '\n' is a
 // record like the others. Fields are neither trimmed nor quoted.
 //
-// Errors throw: IOException when the file cannot be opened, BadDataException
+// Errors throw: IOException when the file cannot be opened or is not a regular file
+// (a FIFO would block the read; see Toolkit/RegularFile.h), BadDataException
 // for an empty file or a record with the wrong number of fields.
 #pragma once
 
-#include <fstream>
+#include "Toolkit/RegularFileStream.h"
+
 #include <map>
 #include <string>
 #include <vector>
@@ -37,7 +39,7 @@ class TabFileReader {
     void getFields(const std::string& line);
 
   private:
-    std::ifstream input;
+    RegularFileStream input;
     int lineNumber = 0;
     int numberOfFields = 0;
     std::vector<std::string> fields;

@@ -3,13 +3,13 @@
 #include "SVClasses/GDALUtils.h"
 #include "SVClasses/GdalSetup.h"
 #include "Toolkit/Exceptions.h"
+#include "World/MapTexels.h"
 #include "World/OpenGLUtils.h"
 
 #include <gdal_priv.h>
 #include <ogr_spatialref.h>
 
 #include <algorithm>
-#include <cstring>
 #include <iostream>
 #include <vector>
 
@@ -18,8 +18,6 @@ namespace {
 constexpr int MAX_PALETTE_ENTRIES = 256;
 // divideBy2 halves once more only while both sides stay above this many texels.
 constexpr int MIN_HALVED_SIDE = 64;
-constexpr unsigned char OPAQUE = 255;
-constexpr unsigned char WHITE = 255;
 
 int nextPowerOfTwo(int value) {
     int power = 1;
@@ -133,17 +131,23 @@ int Texture::buildTexels() {
         return 0;
     }
 
-    int components = 4;
+    MapTexelLayout layout;
+    layout.bands = bands;
+    layout.modulate = envMode == Modulate;
+    layout.expandPalette = palette.expand;
+    for (const GDALColorEntry& e : palette.entries)
+        layout.palette.push_back({static_cast<unsigned char>(std::clamp<int>(e.c1, 0, 255)),
+                                  static_cast<unsigned char>(std::clamp<int>(e.c2, 0, 255)),
+                                  static_cast<unsigned char>(std::clamp<int>(e.c3, 0, 255))});
     GLenum format = GL_RGBA;
     const bool greyOnly = (bands == 1 && !palette.expand && envMode == Modulate) || (bands == 2 && envMode == Modulate);
     if (greyOnly) {
-        components = 2;
+        layout.components = 2;
         format = GL_LUMINANCE_ALPHA;
     }
-    const int alpha = components - 1;
 
-    int imageWidth = gdalData->GetRasterXSize();
-    int imageHeight = gdalData->GetRasterYSize();
+    const int imageWidth = gdalData->GetRasterXSize();
+    const int imageHeight = gdalData->GetRasterYSize();
     if (!GdalSetup::hasSaneSize(*gdalData)) {
         std::cerr << "Unsupported map size: " << imageWidth << "x" << imageHeight << std::endl;
         return 0;
@@ -160,75 +164,13 @@ int Texture::buildTexels() {
         }
     }
     if (divideBy2 && width / k > MIN_HALVED_SIDE && height / k > MIN_HALVED_SIDE) k *= 2;
-    // Keep the staging array bounded whatever the implementation accepts.
-    while (static_cast<long long>(width / k) * (height / k) * components > MAX_TEXTURE_BYTES) k *= 2;
-    if (k != 1) {
-        width /= k;
-        height /= k;
-    }
+    // Keep the texture's memory bounded whatever the implementation accepts.
+    while (static_cast<long long>(width / k) * (height / k) * layout.components > MAX_TEXTURE_BYTES) k *= 2;
     // A side shorter than k pixels still gets one texel row or column.
-    const int w = std::max(1, imageWidth / k);
-    const int h = std::max(1, imageHeight / k);
-    width = std::max(width, 1);
-    height = std::max(height, 1);
-
-    const std::size_t rowBytes = static_cast<std::size_t>(width) * components;
-    const std::size_t totalBytes = rowBytes * height;
-    buffer.reset(new unsigned char[totalBytes]);
-    unsigned char* texels = buffer.get();
-    if (envMode == Modulate) {
-        std::memset(texels, WHITE, totalBytes);
-    } else {
-        std::memset(texels, 0, totalBytes);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                texels[y * rowBytes + static_cast<std::size_t>(x) * components + alpha] = OPAQUE;
-    }
-
-    for (int b = 1; b <= bands; ++b) {
-        GDALRasterBand* band = gdalData->GetRasterBand(b);
-        const CPLErr result = band->RasterIO(GF_Read, 0, 0, imageWidth, imageHeight, texels + (b - 1), w, h, GDT_Byte,
-                                             components, static_cast<GSpacing>(rowBytes), nullptr);
-        if (result != CE_None) std::cerr << "Could not read band " << b << " of the map" << std::endl;
-    }
-
-    // Only a one-band map has room for the colours (its texels are RGBA then).
-    if (palette.expand && bands == 1) {
-        const std::size_t count = palette.entries.size();
-        for (int y = 0; y < h; ++y) {
-            unsigned char* texel = texels + y * rowBytes;
-            for (int x = 0; x < w; ++x, texel += components) {
-                // An index past the table has no colour: black.
-                const std::size_t index = texel[0];
-                if (index < count) {
-                    const GDALColorEntry& e = palette.entries[index];
-                    texel[0] = static_cast<unsigned char>(std::clamp<int>(e.c1, 0, 255));
-                    texel[1] = static_cast<unsigned char>(std::clamp<int>(e.c2, 0, 255));
-                    texel[2] = static_cast<unsigned char>(std::clamp<int>(e.c3, 0, 255));
-                } else {
-                    texel[0] = texel[1] = texel[2] = 0;
-                }
-            }
-        }
-    } else if (envMode == Decal && bands <= 2) {
-        for (int y = 0; y < h; ++y) {
-            unsigned char* texel = texels + y * rowBytes;
-            for (int x = 0; x < w; ++x, texel += components) {
-                if (bands == 2) texel[3] = texel[1];
-                texel[1] = texel[0];
-                texel[2] = texel[0];
-            }
-        }
-    }
-
-    // Border texels: with edge clamping they cover everything outside the map.
-    const unsigned char border = envMode == Modulate ? WHITE : 0;
-    std::memset(texels, border, rowBytes);
-    std::memset(texels + (height - 1) * rowBytes, border, rowBytes);
-    for (int y = 0; y < height; ++y) {
-        std::memset(texels + y * rowBytes, border, components);
-        std::memset(texels + y * rowBytes + (width - 1) * components, border, components);
-    }
+    layout.width = std::max(width / k, 1);
+    layout.height = std::max(height / k, 1);
+    layout.imageWidth = std::max(1, imageWidth / k);
+    layout.imageHeight = std::max(1, imageHeight / k);
 
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
@@ -239,14 +181,25 @@ int Texture::buildTexels() {
     glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
     // Rows of two-component texels need not be 4-byte aligned.
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, format, width, height, 0, format, GL_UNSIGNED_BYTE, texels);
+    // The texture's storage first, then its rows a strip at a time: the map is read once,
+    // and the staging array holds one strip, not a copy of the whole texture.
+    glTexImage2D(GL_TEXTURE_2D, 0, format, layout.width, layout.height, 0, format, GL_UNSIGNED_BYTE, nullptr);
+    const int stripRows = texelRowsPerStrip(layout, imageWidth);
+    buffer.reset(new unsigned char[static_cast<std::size_t>(stripRows) * layout.rowBytes()]);
+    bool read = true;
+    for (int first = 0; first < layout.height; first += stripRows) {
+        const int count = std::min(stripRows, layout.height - first);
+        read = makeTexelRows(*gdalData, layout, first, count, buffer.get()) && read;
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first, layout.width, count, format, GL_UNSIGNED_BYTE, buffer.get());
+    }
+    if (!read) std::cerr << "Could not read the map" << std::endl;
     glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
     GLint internalFormat = 0;
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &internalFormat);
     if (clearGLErrorState(true) || internalFormat == 0) std::cerr << "Texture error" << std::endl;
 
-    texWidth = width;
-    texHeight = height;
+    texWidth = layout.width;
+    texHeight = layout.height;
     return k;
 }
 

@@ -41,7 +41,8 @@ class Texture {
     int getTextureHeight() const { return texHeight; }
     int getScaleFactor() const { return scaleFactor; }
 
-    // Largest staging array a build allocates; larger textures are reduced further.
+    // Largest texture a build makes; larger ones are reduced further. The staging array
+    // holds a strip of rows of it at a time (World/MapTexels.h).
     static constexpr long long MAX_TEXTURE_BYTES = 256LL << 20;
 
   private:

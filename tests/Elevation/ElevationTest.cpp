@@ -266,3 +266,58 @@ TEST_F(ElevationTest, BrokenHeaderValuesAreSkippedWithADiagnostic) {
         EXPECT_NE(err.find(c.message), std::string::npos) << err;
     }
 }
+
+TEST_F(ElevationTest, HeadersAndDataFilesThatAreNotRegularFilesAreSkipped) {
+    namespace fs = std::filesystem;
+    writeDem(dir, "good", 6.0, 46.0, 0.125, 4, 4, -9999, flat500);
+    // Headers: a FIFO, a folder and a link to a FIFO, each with a data file beside it.
+    testsupport::makeFifo(dir.file("fifo.hdr"));
+    fs::create_directory(dir.file("folder.hdr"));
+    testsupport::makeFifo(dir.file("target"));
+    fs::create_symlink(dir.file("target"), dir.file("linked.hdr"));
+    for (const char* name : {"fifo.dem", "folder.dem", "linked.dem"}) testsupport::writeFile(dir.file(name), "");
+    // Data files: a FIFO, a folder and a link to a FIFO behind good headers.
+    for (const char* name : {"pipedata", "dirdata", "linkdata"})
+        writeDem(dir, name, 6.0, 46.0, 0.125, 4, 4, -9999, flat500);
+    for (const char* name : {"pipedata.dem", "dirdata.dem", "linkdata.dem"}) fs::remove(dir.file(name));
+    testsupport::makeFifo(dir.file("pipedata.dem"));
+    fs::create_directory(dir.file("dirdata.dem"));
+    fs::create_symlink(dir.file("target"), dir.file("linkdata.dem"));
+
+    std::string err;
+    ASSERT_TRUE(testsupport::returnsWithin(
+        testsupport::HANG_GUARD,
+        [&] {
+            testing::internal::CaptureStderr();
+            cat().scanDir(dir.path().string());
+            err = testing::internal::GetCapturedStderr();
+        },
+        [&] {
+            for (const char* fifo : {"fifo.hdr", "target", "pipedata.dem"}) testsupport::releaseFifo(dir.file(fifo));
+        }));
+    ASSERT_EQ(cat().numberOfDEMs(), 1);
+    EXPECT_EQ(baseName(cat().getHeader(0)->filename), "good.dem");
+    for (const char* line :
+         {"fifo.hdr: it is a FIFO\n", "folder.hdr: it is a folder\n", "linked.hdr: it is a FIFO\n",
+          "pipedata.dem: it is a FIFO\n", "dirdata.dem: it is a folder\n", "linkdata.dem: it is a FIFO\n"})
+        EXPECT_NE(err.find("Skipped " + dir.path().string() + "/" + line), std::string::npos) << line << err;
+}
+
+TEST_F(ElevationTest, DataFileTurnedIntoAFifoAfterTheScanFailsToLoad) {
+    writeDem(dir, "swapped", 6.0, 46.0, 0.125, 8, 8, -9999, flat500);
+    cat().scanDir(dir.path().string());
+    ASSERT_EQ(cat().numberOfDEMs(), 1);
+    std::filesystem::remove(dir.file("swapped.dem"));
+    testsupport::makeFifo(dir.file("swapped.dem"));
+    std::string message;
+    ASSERT_TRUE(testsupport::returnsWithin(
+        testsupport::HANG_GUARD,
+        [&] {
+            testing::internal::CaptureStderr();
+            message = testsupport::thrownMessage<IOException>([] { cat().loadArea(GTRectangle(6.1, 45.9, 0.2, 0.2)); });
+            testing::internal::GetCapturedStderr();
+        },
+        [&] { testsupport::releaseFifo(dir.file("swapped.dem")); }));
+    EXPECT_EQ(message, "Could not open dem file (" + dir.file("swapped.dem") + ")");
+    EXPECT_TRUE(cat().getBuffers().empty());
+}

@@ -100,6 +100,51 @@ TEST(GdalSetup, SideFileChecks) {
     }
 }
 
+// No texture layout has more than four bands: a map with more is refused, a side file
+// before its XML is parsed (tens of thousands of bands took gigabytes in GDAL).
+TEST(GdalSetup, MapsWithMoreBandsThanATextureCanUseAreRefused) {
+    GdalSetup::registerDrivers();
+    TempDir dir;
+    GDALDriver* gtiff = GetGDALDriverManager()->GetDriverByName("GTiff");
+    GDALDatasetPtr(gtiff->Create(dir.file("img.tif").c_str(), 4, 4, 1, GDT_Byte, nullptr));
+    GDALDatasetPtr(gtiff->Create(dir.file("five.tif").c_str(), 4, 4, 5, GDT_Byte, nullptr));
+    const std::string source = "<SimpleSource><SourceFilename relativeToVRT=\"1\">img.tif</SourceFilename>"
+                               "<SourceBand>1</SourceBand></SimpleSource>";
+    auto sideFile = [&](int bands, bool masks) {
+        std::string xml = "<VRTDataset rasterXSize=\"4\" rasterYSize=\"4\">\n";
+        for (int b = 1; b <= bands; ++b) {
+            xml += "<VRTRasterBand dataType=\"Byte\" band=\"" + std::to_string(b) + "\">" + source;
+            if (masks) xml += "<MaskBand><vrtRasterBand dataType=\"Byte\">" + source + "</vrtRasterBand></MaskBand>";
+            xml += "</VRTRasterBand>\n";
+        }
+        return xml + "</VRTDataset>\n";
+    };
+    testsupport::writeFile(dir.file("many.vrt"), sideFile(30000, false));
+    testsupport::writeFile(dir.file("five.vrt"), sideFile(5, false));
+    testsupport::writeFile(dir.file("masked.vrt"), sideFile(4, true));
+
+    std::string reason;
+    EXPECT_FALSE(GdalSetup::checkSideFile(dir.file("many.vrt"), reason));
+    EXPECT_EQ(reason, "unsupported number of bands: 30000 (a map has at most 4)");
+    EXPECT_FALSE(GdalSetup::checkSideFile(dir.file("five.vrt"), reason));
+    // Mask bands are no bands of the map.
+    EXPECT_TRUE(GdalSetup::checkSideFile(dir.file("masked.vrt"), reason)) << reason;
+
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(GdalSetup::openRaster(dir.file("many.vrt")));
+    EXPECT_FALSE(GdalSetup::openRaster(dir.file("five.tif")));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("Refused side file " + dir.file("many.vrt") + ": unsupported number of bands: 30000"),
+              std::string::npos)
+        << err;
+    EXPECT_NE(err.find("Refused raster " + dir.file("five.tif") + ": unsupported number of bands: 5"),
+              std::string::npos)
+        << err;
+    GDALDatasetPtr masked = GdalSetup::openRaster(dir.file("masked.vrt"));
+    ASSERT_TRUE(masked);
+    EXPECT_EQ(masked->GetRasterCount(), 4);
+}
+
 TEST(GdalSetup, HostileSideFilesInTheMapsFolderAreRefused) {
     SKIP_IF_MISSING(sharedData("malformed/vrt/valid.png.vrt"));
     GdalSetup::registerDrivers();
@@ -116,7 +161,7 @@ TEST(GdalSetup, HostileSideFilesInTheMapsFolderAreRefused) {
     for (const char* refused :
          {"vrt-raw-etc-passwd.vrt", "vrt-source-traversal.vrt", "vrt-source-absolute.vrt", "vrt-vsicurl.vrt",
           "vrt-huge-size.vrt", "vrt-negative-size.vrt", "vrt-self-reference.vrt", "vrt-python-pixelfunc.vrt",
-          "vrt-xxe.vrt", "vrt-srs-url.vrt", "vrt-empty.vrt", "vrt-truncated.vrt"})
+          "vrt-xxe.vrt", "vrt-srs-url.vrt", "vrt-empty.vrt", "vrt-truncated.vrt", "vrt-many-bands.vrt"})
         EXPECT_FALSE(names.count(refused)) << refused;
     EXPECT_FALSE(fs::exists(CANARY));
     EXPECT_EQ(allMetadata(maps).find("root:"), std::string::npos);

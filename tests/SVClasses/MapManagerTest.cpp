@@ -197,3 +197,58 @@ TEST_F(MapManagerTest, DatasetWithoutGeotransformCannotBeConverted) {
     EXPECT_THROW(latLon2Image(ds.get(), x, y), std::runtime_error);
     EXPECT_THROW(image2LatLon(ds.get(), x, y), std::runtime_error);
 }
+
+// GDAL would wait for ever on a FIFO, whether it is the map itself or a companion file it
+// looks for beside the map (a.tif.aux.xml): such entries are skipped, and so are the other
+// maps of their folder, within a hang guard.
+TEST_F(MapManagerTest, FifosAndOtherSpecialFilesAreNeverHandedToGdal) {
+    fs::create_directories(dir.path() / "Fifo");
+    fs::create_directories(dir.path() / "Companion");
+    fs::create_directories(dir.path() / "Link");
+    fs::create_directories(dir.path() / "Clean");
+    writeGeoTiff(dir.file("Clean/ok.tif"));
+    testsupport::makeFifo(dir.file("Fifo/map.png"));
+    testsupport::makeFifo(dir.file("Fifo/side.tif.vrt"));
+    writeGeoTiff(dir.file("Companion/a.tif"));
+    testsupport::makeFifo(dir.file("Companion/a.tif.aux.xml"));
+    testsupport::makeFifo(dir.file("target"));  // in the root, which is skipped as well
+    fs::create_symlink(dir.file("target"), dir.file("Link/linked.png"));
+    const std::vector<std::string> fifos = {"Fifo/map.png", "Fifo/side.tif.vrt", "Companion/a.tif.aux.xml", "target"};
+    auto releaseAll = [&] {
+        for (const std::string& f : fifos) testsupport::releaseFifo(dir.file(f));
+    };
+
+    std::unique_ptr<MapManager> maps;
+    std::string err;
+    ASSERT_TRUE(testsupport::returnsWithin(
+        testsupport::HANG_GUARD,
+        [&] {
+            testing::internal::CaptureStderr();
+            maps = std::make_unique<MapManager>(dir.path().string());
+            err = testing::internal::GetCapturedStderr();
+        },
+        releaseAll));
+    EXPECT_EQ(fileNames(*maps), std::vector<std::string>{"Clean/ok.tif.vrt"}) << err;
+    for (const char* line : {"Fifo/map.png: it is a FIFO", "Fifo/side.tif.vrt: it is a FIFO",
+                             "Companion/a.tif.aux.xml: it is a FIFO", "Link/linked.png: it is a FIFO"})
+        EXPECT_NE(err.find("Skipped " + dir.path().string() + "/" + line), std::string::npos) << line << "\n" << err;
+    EXPECT_FALSE(fs::exists(dir.file("Companion/a.tif.vrt")));
+
+    // Opened directly, as a map file the user names: refused the same way.
+    ASSERT_TRUE(testsupport::returnsWithin(
+        testsupport::HANG_GUARD,
+        [&] {
+            testing::internal::CaptureStderr();
+            EXPECT_FALSE(GdalSetup::openRaster(dir.file("Fifo/map.png")));
+            EXPECT_FALSE(GdalSetup::openRaster(dir.file("Companion/a.tif")));
+            EXPECT_FALSE(maps->createVRTForFile(dir.file("Companion/a.tif")));
+            EXPECT_THROW(maps->addMapForFile(dir.file("Fifo/side.tif.vrt")), Exception);
+            err = testing::internal::GetCapturedStderr();
+        },
+        releaseAll));
+    EXPECT_NE(err.find("Refused raster " + dir.file("Fifo/map.png") + ": it is a FIFO"), std::string::npos) << err;
+    EXPECT_NE(err.find("Refused raster " + dir.file("Companion/a.tif") +
+                       ": its folder holds a.tif.aux.xml (it is a FIFO), which GDAL could wait on for ever"),
+              std::string::npos)
+        << err;
+}

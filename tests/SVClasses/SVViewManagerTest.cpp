@@ -1,15 +1,19 @@
 #include "SVClasses/SVViewManager.h"
 
+#include "SVClasses/Map.h"
+#include "Toolkit/Exceptions.h"
 #include "Toolkit/GTProperties.h"
 #include "Tracks/Track.h"
 #include "Tracks/TrackPoint.h"
 #include "World/OffscreenGLContext.h"
 #include "World/Terrain.h"
+#include "World/Texture.h"
 #include "World/World3D.h"
 #include "World/WorldObject.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
+#include <gdal_priv.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -36,6 +40,23 @@ class Recorder : public GTObserver {
 };
 
 GTCube pointBox(double lat, double lon) { return GTCube(lon, lat, 0, 0, 0, 0); }
+
+// A small grey map over the Alps, with a geotransform or without.
+std::shared_ptr<Map> memoryMap(const std::string& name, bool georeferenced = true) {
+    GdalSetup::registerDrivers();
+    GDALDriver* mem = GetGDALDriverManager()->GetDriverByName("MEM");
+    GDALDatasetPtr ds(mem->Create("", 64, 32, 1, GDT_Byte, nullptr));
+    double transform[6] = {6.0, 0.01, 0.0, 46.0, 0.0, -0.01};
+    if (georeferenced) ds->SetGeoTransform(transform);
+    return std::make_shared<Map>(std::move(ds), name);
+}
+
+// Texture names of the current context that name a texture (among the first few hundred).
+int liveTextures() {
+    int count = 0;
+    for (GLuint name = 1; name <= 512; ++name) count += glIsTexture(name) == GL_TRUE;
+    return count;
+}
 
 }  // namespace
 
@@ -273,4 +294,31 @@ TEST_F(SVViewManagerPickTest, MouseDownOnEmptyGroundLeavesSelection) {
     EXPECT_FALSE(vm->mouseAction(SVViewManager::MouseDown, 2, 2));
     EXPECT_EQ(vm->getSelectedObject(), selected);
     EXPECT_EQ(vm->getSelectedObjectsNumber(), 1u);
+}
+
+TEST_F(SVViewManagerPickTest, DrapingAgainReplacesTheTextureAndRemovingTheMapDeletesIt) {
+    const int before = liveTextures();
+    testing::internal::CaptureStderr();  // the maps say when they go
+    vm->setMap(memoryMap("a.tif.vrt"), true, false);
+    ASSERT_NE(vm->getTerrain()->getMap(), nullptr);
+    const GLuint first = vm->getTerrain()->getMap()->getTextureName();
+    EXPECT_EQ(liveTextures(), before + 1);
+    vm->setMap(memoryMap("b.tif.vrt"), false, false);
+    EXPECT_EQ(vm->getMap()->getFileName(), "b.tif.vrt");
+    EXPECT_EQ(liveTextures(), before + 1);
+    vm->setModulateMap(true);
+    vm->getWorld3D()->display();
+    EXPECT_EQ(liveTextures(), before + 1);
+    vm->setMap(nullptr, true, false);
+    EXPECT_EQ(vm->getTerrain()->getMap(), nullptr);
+    EXPECT_EQ(liveTextures(), before);
+    EXPECT_FALSE(glIsTexture(first));
+
+    // A map without geotransform is refused: nothing is draped, no texture is left.
+    vm->setMap(memoryMap("c.tif.vrt"), true, false);
+    EXPECT_THROW(vm->setMap(memoryMap("bare.tif.vrt", false), true, false), Exception);
+    EXPECT_EQ(vm->getMap(), nullptr);
+    EXPECT_EQ(vm->getTerrain()->getMap(), nullptr);
+    EXPECT_EQ(liveTextures(), before);
+    testing::internal::GetCapturedStderr();
 }

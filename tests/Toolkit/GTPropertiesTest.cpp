@@ -31,6 +31,24 @@ TEST(GTPropertiesParse, ReportsMalformedLinesWithTheirNumbersAndSkipsComments) {
     EXPECT_EQ(errors, "Invalid Line 3: \nInvalid Line 4: c\n");
 }
 
+TEST(GTPropertiesParse, ManyBadLinesGiveTenReportsAndACount) {
+    // 100000 bad lines (empty or without a value) between good ones, comments uncounted.
+    std::string text = "first = 1\n";
+    for (int i = 0; i < 50000; ++i) text += "\n# comment\nnovalue\n";
+    text += "last = 2\n";
+    std::string errors;
+    EXPECT_EQ(parse(text, &errors), (Entries{{"first", "1"}, {"last", "2"}}));
+    std::string expected;
+    for (int n = 2; n <= 11; ++n) expected += "Invalid Line " + std::to_string(n) + (n % 2 ? ": novalue\n" : ": \n");
+    EXPECT_EQ(errors, expected + "99990 more invalid lines not shown\n");
+}
+
+TEST(GTPropertiesParse, LongBadLinesAreShownCutShort) {
+    std::string errors;
+    parse(std::string(100000, 'x') + "\n", &errors);
+    EXPECT_EQ(errors, "Invalid Line 1: " + std::string(200, 'x') + "...\n");
+}
+
 struct ParseCase {
     const char* text;
     Entries entries;
@@ -195,9 +213,25 @@ TEST(GTPropertiesFile, ErrorsLeaveTheMapAsItWas) {
     EXPECT_EQ(thrownMessage<IOException>([&] { p.save(true); }),
               "Error opening properties file for writing (" + unwritable + ")");
 
-    // A folder where the file should be is an error, not an empty settings file.
+    // A folder where the file should be is an error, not an empty settings file; so is a
+    // FIFO, refused without waiting for a writer.
     p.setFilename(dir.path().string());
     EXPECT_THROW(p.read(), IOException);
+    const std::string fifo = dir.file("fifo");
+    testsupport::makeFifo(fifo);
+    p.setFilename(fifo);
+    std::string message, err;
+    ASSERT_TRUE(testsupport::returnsWithin(
+        testsupport::HANG_GUARD,
+        [&] {
+            testing::internal::CaptureStderr();
+            message = thrownMessage<IOException>([&] { p.read(); });
+            err = testing::internal::GetCapturedStderr();
+        },
+        [&] { testsupport::releaseFifo(fifo); }));
+    EXPECT_EQ(message, "Error opening properties file for reading (" + fifo + ")");
+    EXPECT_EQ(err, "Properties file " + fifo + ": it is a FIFO\n");
+    EXPECT_EQ(p.size(), 1u);
 }
 
 }  // namespace

@@ -35,8 +35,15 @@ TEST(LineReader, ReadsFileAndReportsMissingOrUnreadableOnes) {
 
     EXPECT_EQ(testsupport::thrownMessage<IOException>([&] { readLines(dir.file("missing")); }),
               "Could not open file (" + dir.file("missing") + ")");
-    // A folder opens on Linux but cannot be read: that is an error, not an empty file.
+    // A folder is an error, not an empty file; a FIFO is refused without waiting for a writer.
     EXPECT_THROW(readLines(dir.path().string()), IOException);
+    testsupport::makeFifo(dir.file("fifo"));
+    std::string message;
+    ASSERT_TRUE(testsupport::returnsWithin(
+        testsupport::HANG_GUARD,
+        [&] { message = testsupport::thrownMessage<IOException>([&] { readLines(dir.file("fifo")); }); },
+        [&] { testsupport::releaseFifo(dir.file("fifo")); }));
+    EXPECT_EQ(message, "Could not open file (" + dir.file("fifo") + ")");
 }
 
 }  // namespace

@@ -93,13 +93,23 @@ TEST(SkyvellInfoTool, UnreadableFilesFailClearly) {
         {dir.file("empty.igc"), "skyvell-info: File is empty (" + dir.file("empty.igc") + ")\n"},
         {dir.file("noise.bin"),
          "skyvell-info: Unknown file type, neither IGC nor GPX (" + dir.file("noise.bin") + ")\n"},
+        // Refused without waiting for a writer.
+        {dir.file("pipe.igc"), "skyvell-info: Could not open file (" + dir.file("pipe.igc") + "): it is a FIFO\n"},
+        {dir.file("link.igc"), "skyvell-info: Could not open file (" + dir.file("link.igc") + "): it is a FIFO\n"},
     };
-    for (const Case& c : cases) {
-        const InfoRun r = info(quote(dir.file("ok.igc")) + " " + quote(c.file));
-        EXPECT_EQ(r.status, 1) << c.file;
-        EXPECT_EQ(r.err, c.message);
-        EXPECT_NE(r.out.find("Fixes:            3"), std::string::npos) << "the good file is still reported";
-    }
+    testsupport::makeFifo(dir.file("pipe.igc"));
+    fs::create_symlink(dir.file("pipe.igc"), dir.file("link.igc"));
+    ASSERT_TRUE(testsupport::returnsWithin(
+        testsupport::HANG_GUARD,
+        [&] {
+            for (const Case& c : cases) {
+                const InfoRun r = info(quote(dir.file("ok.igc")) + " " + quote(c.file));
+                EXPECT_EQ(r.status, 1) << c.file;
+                EXPECT_EQ(r.err, c.message);
+                EXPECT_NE(r.out.find("Fixes:            3"), std::string::npos) << "the good file is still reported";
+            }
+        },
+        [&] { testsupport::releaseFifo(dir.file("pipe.igc")); }));
 }
 
 TEST(SkyvellInfoTool, BadArguments) {

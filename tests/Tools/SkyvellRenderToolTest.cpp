@@ -145,6 +145,17 @@ TEST(SkyvellRenderTool, FailuresAreReportedWithTheirCause) {
     EXPECT_EQ(runRenderTool(support + "--size 0x0 -o x.png a.igc"), 2);
     EXPECT_EQ(runRenderTool(support + "-o '" + out.file("x.png") + "' '" + out.file("missing.igc") + "'", &output), 1);
     EXPECT_NE(output.find("missing.igc"), std::string::npos) << output;
+    // A FIFO given as a flight is refused without waiting for a writer.
+    testsupport::makeFifo(out.file("pipe.igc"));
+    ASSERT_TRUE(testsupport::returnsWithin(
+        testsupport::HANG_GUARD,
+        [&] {
+            EXPECT_EQ(runRenderTool(support + "-o '" + out.file("x.png") + "' '" + out.file("pipe.igc") + "'", &output),
+                      1);
+        },
+        [&] { testsupport::releaseFifo(out.file("pipe.igc")); }));
+    EXPECT_NE(output.find("Could not open file (" + out.file("pipe.igc") + "): it is a FIFO"), std::string::npos)
+        << output;
     EXPECT_EQ(runRenderTool(support + "--map nosuch.tif -o '" + out.file("x.png") + "' " + demoFiles(), &output), 1);
     EXPECT_NE(output.find("nosuch.tif"), std::string::npos) << output;
     EXPECT_FALSE(fs::exists(out.path() / "x.png"));

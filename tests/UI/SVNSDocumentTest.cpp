@@ -121,3 +121,31 @@ TEST(SVNSDocument, WritingIntoAMissingFolderFailsCleanly) {
     EXPECT_FALSE(error.isEmpty());
     EXPECT_TRUE(doc.fileName().isEmpty());
 }
+
+TEST(SVNSDocument, OnlyRegularFilesAreReadAndOthersSayWhatTheyAre) {
+    namespace fs = std::filesystem;
+    testsupport::TempDir dir;
+    testsupport::makeFifo(dir.file("pipe.igc"));
+    fs::create_symlink(dir.file("pipe.igc"), dir.file("link.gpx"));
+    fs::create_directory(dir.file("folder.gpx"));
+    const std::pair<const char*, const char*> cases[] = {{"pipe.igc", "It is a FIFO."},
+                                                         {"link.gpx", "It is a FIFO."},
+                                                         {"folder.gpx", "It is a folder."},
+                                                         {"missing.gpx", "No such file or directory."}};
+    for (const auto& [name, reason] : cases) {
+        const QString path = QString::fromStdString(dir.file(name));
+        bool read = true;
+        QString error;
+        ASSERT_TRUE(testsupport::returnsWithin(
+            testsupport::HANG_GUARD,
+            [&] {
+                SVNSDocument doc;
+                read = doc.readFromFile(path, &error);
+                EXPECT_TRUE(doc.fileName().isEmpty());
+            },
+            [&] { testsupport::releaseFifo(dir.file("pipe.igc")); }))
+            << name;
+        EXPECT_FALSE(read) << name;
+        EXPECT_EQ(error.toStdString(), reason) << name;
+    }
+}

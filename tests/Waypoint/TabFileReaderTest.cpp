@@ -75,3 +75,15 @@ TEST(TabFileReader, MissingFileThrowsIOException) {
         EXPECT_EQ(e.what(), "Could not open input file: /nonexistent/table.txt");
     }
 }
+
+TEST(TabFileReader, FifoIsRefusedWithoutWaitingForAWriter) {
+    TempDir dir;
+    const std::string fifo = dir.file("table.txt");
+    testsupport::makeFifo(fifo);
+    std::string message;
+    ASSERT_TRUE(testsupport::returnsWithin(
+        testsupport::HANG_GUARD,
+        [&] { message = testsupport::thrownMessage<IOException>([&] { TabFileReader reader(fifo); }); },
+        [&] { testsupport::releaseFifo(fifo); }));
+    EXPECT_EQ(message, "Could not open input file: " + fifo);
+}

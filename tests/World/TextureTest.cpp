@@ -247,3 +247,42 @@ TEST_F(TextureTest, ModeChangeRebuildsTheTexture) {
     EXPECT_EQ(env, GL_DECAL);
     EXPECT_NE(texture.getTextureName(), 0u);
 }
+
+TEST_F(TextureTest, LargeMapGivesATextureWithinTheLimitsReadInStrips) {
+    // 12000 x 12000 pixels on disk, sparse (blocks never written read as 0): a 16384-texel
+    // texture would take 512 MB, more than a build may, so the map is reduced to 8192 texels.
+    testsupport::TempDir dir;
+    const std::string path = dir.file("large.tif");
+    {
+        GdalSetup::registerDrivers();
+        const char* options[] = {"TILED=YES", "SPARSE_OK=YES", "BLOCKXSIZE=512", "BLOCKYSIZE=512", nullptr};
+        GDALDriver* gtiff = GetGDALDriverManager()->GetDriverByName("GTiff");
+        GDALDatasetPtr ds(gtiff->Create(path.c_str(), 12000, 12000, 1, GDT_Byte, const_cast<char**>(options)));
+        ASSERT_TRUE(ds);
+        double transform[6] = {6.0, 0.0001, 0.0, 46.0, 0.0, -0.0001};
+        ds->SetGeoTransform(transform);
+        // Two blocks with values of their own, far apart: in different strips of the build.
+        std::vector<unsigned char> block(512 * 512, 100);
+        ASSERT_EQ(ds->GetRasterBand(1)->WriteBlock(0, 0, block.data()), CE_None);
+        std::fill(block.begin(), block.end(), 200);
+        ASSERT_EQ(ds->GetRasterBand(1)->WriteBlock(20, 20, block.data()), CE_None);  // pixels 10240 to 10751
+    }
+    GDALDatasetPtr map(GDALDataset::Open(path.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY));
+    ASSERT_TRUE(map);
+    Texture texture(map.get(), Texture::Modulate, false);
+    const int w = texture.getTextureWidth(), h = texture.getTextureHeight();
+    EXPECT_LE(w, maxSize);
+    EXPECT_LE(static_cast<long long>(w) * h * 2, Texture::MAX_TEXTURE_BYTES);
+    EXPECT_EQ(w, 8192);
+    EXPECT_EQ(h, 8192);
+    ASSERT_EQ(texture.getScaleFactor(), 2);
+    EXPECT_EQ(internalFormatOf(texture), GL_LUMINANCE_ALPHA);
+
+    const auto t = readTexels(texture, GL_LUMINANCE_ALPHA, 2);
+    auto grey = [&](int x, int y) { return t[(static_cast<std::size_t>(y) * w + x) * 2]; };
+    EXPECT_EQ(grey(100, 100), 100);
+    EXPECT_EQ(grey(5300, 5300), 200);  // pixel 10600
+    EXPECT_EQ(grey(3000, 5300), 0);    // a block never written
+    EXPECT_EQ(grey(7000, 7000), 255);  // padding past the image's 6000 texels
+    EXPECT_EQ(grey(100, 0), 255);      // border
+}

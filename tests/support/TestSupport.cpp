@@ -1,11 +1,17 @@
 #include "support/TestSupport.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace testsupport {
@@ -55,6 +61,34 @@ void writeFile(const std::filesystem::path& path, const std::string& contents) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out) throw std::runtime_error("cannot write " + path.string());
     out << contents;
+}
+
+void makeFifo(const std::filesystem::path& path) {
+    if (::mkfifo(path.c_str(), 0600) != 0)
+        throw std::runtime_error("cannot make FIFO " + path.string() + ": " + std::strerror(errno));
+}
+
+void releaseFifo(const std::filesystem::path& path) {
+    // Without a waiting reader a non-blocking open for writing fails (ENXIO): nothing to do.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) ::close(fd);
+}
+
+bool returnsWithin(std::chrono::seconds limit, const std::function<void()>& call,
+                   const std::function<void()>& release) {
+    std::future<void> done = std::async(std::launch::async, call);
+    if (done.wait_for(limit) == std::future_status::ready) {
+        done.get();
+        return true;
+    }
+    // The future's destructor waits for the thread: keep releasing until it ends.
+    while (done.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready)
+        if (release) release();
+    try {
+        done.get();
+    } catch (...) {
+    }
+    return false;
 }
 
 }  // namespace testsupport

@@ -1,7 +1,9 @@
 // Small helpers shared by every test executable.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace testsupport {
@@ -33,6 +35,20 @@ std::string readFile(const std::filesystem::path& path);
 // when the command could not start or did not exit normally (killed by a signal).
 int runCommand(const std::string& command, std::string* output = nullptr);
 void writeFile(const std::filesystem::path& path, const std::string& contents);
+
+// Makes a FIFO (named pipe) at path; throws std::runtime_error when it cannot.
+void makeFifo(const std::filesystem::path& path);
+// Lets a reader that waits on the FIFO at path go on: opens it for writing and closes it
+// at once, so the reader sees an empty file. Does nothing when no reader is waiting.
+void releaseFifo(const std::filesystem::path& path);
+
+// A guard against hangs, not a timing check (keep the limit generous): runs `call` on
+// its own thread and waits for it up to `limit`. Returns true when it returned in time
+// (its exception, if any, is rethrown here). Otherwise runs `release` (e.g. releaseFifo
+// on the FIFOs the call may wait on) so that the thread can end, and returns false.
+bool returnsWithin(std::chrono::seconds limit, const std::function<void()>& call, const std::function<void()>& release);
+// Deadline of the hang guards above: long enough for a sanitizer build on a busy machine.
+constexpr std::chrono::seconds HANG_GUARD{60};
 
 // The message of the exception of type E that `call` throws, or "<no exception>"
 // when it returns normally (other exception types pass through).

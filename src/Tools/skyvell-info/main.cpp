@@ -7,10 +7,6 @@
 //
 // IGC and GPX files are told apart by extension, then by content. Exit status: 0 when
 // every file was read, 1 when one could not be, 2 for bad arguments.
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <stdexcept>
@@ -24,6 +20,7 @@
 #include "SVClasses/CommandLine.h"
 #include "SummaryPrinter.h"
 #include "Toolkit/Exceptions.h"
+#include "Toolkit/RegularFileStream.h"
 #include "Toolkit/SafeFileWriter.h"
 #include "Tracks/Track.h"
 
@@ -51,14 +48,10 @@ struct Options {
 
 // Reads one file into a document; on failure returns null and sets `error`.
 std::unique_ptr<SVDocument> readDocument(const std::string& path, std::string& type, std::string& error) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        error = "Could not open file (" + path + "): it is a folder";
-        return nullptr;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "Could not open file (" + path + "): " + std::strerror(errno);
+    // Only a regular file: a FIFO would hold the tool until something writes into it.
+    RegularFileStream in(path);
+    if (!in.isOpen()) {
+        error = "Could not open file (" + path + "): " + in.error();
         return nullptr;
     }
     std::string head(TYPE_SNIFF_BYTES, '\0');

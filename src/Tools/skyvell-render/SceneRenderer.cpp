@@ -11,6 +11,7 @@
 #include "SVClasses/SVViewManager.h"
 #include "SVClasses/Skyvell.h"
 #include "Toolkit/Exceptions.h"
+#include "Toolkit/RegularFileStream.h"
 #include "Tracks/Track.h"
 #include "Tracks/TrackPoint.h"
 #include "World/TrackRender.h"
@@ -21,7 +22,6 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 
 namespace {
@@ -53,11 +53,9 @@ SceneRenderer::~SceneRenderer() {
 }
 
 std::unique_ptr<SVDocument> SceneRenderer::readDocument(const std::string& path) const {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec))
-        throw IOException("Could not open file (" + path + "): it is a folder");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw IOException("Could not open file (" + path + ")");
+    // Only a regular file: a FIFO would hold the tool until something writes into it.
+    RegularFileStream in(path);
+    if (!in.isOpen()) throw IOException("Could not open file (" + path + "): " + in.error());
     std::string head(TYPE_SNIFF_BYTES, '\0');
     in.read(&head[0], static_cast<std::streamsize>(head.size()));
     head.resize(static_cast<std::size_t>(in.gcount()));
@@ -161,7 +159,9 @@ void SceneRenderer::placeCamera() {
 
 std::vector<std::uint8_t> SceneRenderer::draw() {
     World3D* world = Skyvell::handle().getViewManager().getWorld3D();
-    world->rebuildEverything();
+    // Everything was built in this context as it was added: rebuilding (meant for a new
+    // context) would build the map texture and the display lists a second time and leak
+    // the first ones.
     placeCamera();
     world->display();
     world->displayDynamic();

@@ -138,7 +138,7 @@ bool checkNode(const CPLXMLNode* node, const fs::path& vrtPath, std::string& rea
 bool isTag(const std::string& text, std::size_t at, const char* name) {
     std::size_t i = at;
     for (; *name; ++name, ++i)
-        if (i >= text.size() || std::tolower(static_cast<unsigned char>(text[i])) != *name) return false;
+        if (i >= text.size() || asciiLower(text[i]) != *name) return false;
     return i < text.size() && (std::isspace(static_cast<unsigned char>(text[i])) || text[i] == '>' || text[i] == '/');
 }
 

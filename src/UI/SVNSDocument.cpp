@@ -50,18 +50,23 @@ SVNSDocument* SVNSDocument::documentForCoreDocument(const SVDocument* d) {
 }
 
 QString SVNSDocument::typeForFileName(const QString& p) {
-    // Only a regular file is looked into: reading a FIFO or a device could block.
-    const QFileInfo info(p);
     QByteArray head;
-    if (info.isFile()) {
-        QFile file(p);
-        if (file.open(QIODevice::ReadOnly)) head = file.read(static_cast<qint64>(TYPE_SNIFF_BYTES));
-    } else if (info.exists()) {
-        return QString();
+    std::string why;
+    // Looked into only when it is a regular file: reading a FIFO or a device could block.
+    const int fd = openRegularFile(QFile::encodeName(p).toStdString(), why);
+    if (fd >= 0) {
+        QFile file;
+        if (file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+            head = file.read(static_cast<qint64>(TYPE_SNIFF_BYTES));
+        else
+            ::close(fd);
     }
-    const std::string type =
-        typeNameForFile(QFile::encodeName(p).toStdString(), std::string_view(head.constData(), head.size()));
-    return QString::fromStdString(type);
+    return typeForFileName(p, head);
+}
+
+QString SVNSDocument::typeForFileName(const QString& p, const QByteArray& head) {
+    return QString::fromStdString(
+        typeNameForFile(QFile::encodeName(p).toStdString(), std::string_view(head.constData(), head.size())));
 }
 
 QString SVNSDocument::extensionForType(const QString& typeName) {
@@ -119,11 +124,6 @@ QByteArray SVNSDocument::dataOfType(const QString& typeName) {
 }
 
 bool SVNSDocument::readFromFile(const QString& p, QString* error) {
-    const QString t = typeForFileName(p);
-    if (t.isEmpty()) {
-        if (error) *error = tr("Unknown document type");
-        return false;
-    }
     // Opened by the toolkit, which refuses anything but a regular file without blocking:
     // QFile would wait for ever on a FIFO.
     std::string why;
@@ -141,7 +141,13 @@ bool SVNSDocument::readFromFile(const QString& p, QString* error) {
         if (error) *error = file.errorString();
         return false;
     }
-    if (!readFromData(file.readAll(), t)) {
+    const QByteArray bytes = file.readAll();
+    const QString t = typeForFileName(p, bytes.left(static_cast<qsizetype>(TYPE_SNIFF_BYTES)));
+    if (t.isEmpty()) {
+        if (error) *error = tr("Unknown document type");
+        return false;
+    }
+    if (!readFromData(bytes, t)) {
         if (error) *error = tr("The file could not be read as %1").arg(t);
         return false;
     }

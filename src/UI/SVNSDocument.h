@@ -30,6 +30,8 @@ class SVNSDocument : public QObject {
     // Document type of a file, from its extension or else its first bytes ("" when
     // neither tells, or when the path is not a regular file).
     static QString typeForFileName(const QString& path);
+    // The same from the file's first bytes, already read.
+    static QString typeForFileName(const QString& path, const QByteArray& firstBytes);
     static QString extensionForType(const QString& typeName);
 
     // Replaces the content with the document the type's format reads from

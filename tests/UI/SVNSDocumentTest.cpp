@@ -29,20 +29,23 @@ TEST(SVNSDocument, TypesFromExtensionsAndBack) {
 }
 
 // What a file holds tells its type when its name does not: an IGC log saved without
-// extension opens like any other; a folder named like a document is not one.
+// extension opens like any other. Only a regular file is looked into: anything else has the
+// type its name says, and opening it then says what it is.
 TEST(SVNSDocument, TypeFromContentWhenTheNameDoesNotTell) {
     testsupport::TempDir dir;
     testsupport::writeFile(dir.path() / "flight", "AXCS000\r\nHFDTE010105\r\n");
     testsupport::writeFile(dir.path() / "route.txt", "\xEF\xBB\xBF<?xml version=\"1.0\"?><gpx/>");
     testsupport::writeFile(dir.path() / "notes", "hello");
     std::filesystem::create_directory(dir.path() / "folder.igc");
+    std::filesystem::create_directory(dir.path() / "folder");
     const auto type = [&](const char* name) {
         return SVNSDocument::typeForFileName(QString::fromStdString((dir.path() / name).string()));
     };
     EXPECT_EQ(type("flight"), DocumentFormat::IGC_TYPE);
     EXPECT_EQ(type("route.txt"), DocumentFormat::GPX_TYPE);
     EXPECT_EQ(type("notes"), "");
-    EXPECT_EQ(type("folder.igc"), "");
+    EXPECT_EQ(type("folder.igc"), DocumentFormat::IGC_TYPE);
+    EXPECT_EQ(type("folder"), "");
 }
 
 TEST(SVNSDocument, NewDocumentIsEmptyRegisteredAndUnedited) {

@@ -36,9 +36,9 @@ std::unique_ptr<Track> makeTrack(long fixes) {
 void writeTrack(const Track& track, GPXOutput& out) {
     GPXStreamWriter w(out);
     w.beginDocument("Skyvell bench");
-    w.beginTrack("bench");
+    w.beginTrack("bench", "Pilot", "Glider", "ID");
     for (const TrackPoint* p : track) w.trackPoint(p->lat, p->lon, p->altValid ? p->alt : NAN, p->getTime());
-    w.endTrack("Pilot", "Glider", "ID");
+    w.endTrack();
     w.endDocument();
 }
 

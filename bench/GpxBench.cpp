@@ -1,5 +1,7 @@
 // GPX reading and writing throughput on generated tracks of 100,000 and
-// 1,000,000 fixes (bytes/s and fixes/s in the counters).
+// 1,000,000 fixes (bytes/s and fixes/s in the counters), and the time the reader
+// takes to refuse generated hostile documents.
+#include "Toolkit/Exceptions.h"
 #include "Tracks/GPXOutput.h"
 #include "Tracks/GPXReader.h"
 #include "Tracks/GPXStreamWriter.h"
@@ -10,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -36,9 +39,9 @@ std::unique_ptr<Track> makeTrack(long fixes) {
 void writeTrack(const Track& track, GPXOutput& out) {
     GPXStreamWriter w(out);
     w.beginDocument("Skyvell bench");
-    w.beginTrack("bench");
+    w.beginTrack("bench", "Pilot", "Glider", "ID");
     for (const TrackPoint* p : track) w.trackPoint(p->lat, p->lon, p->altValid ? p->alt : NAN, p->getTime());
-    w.endTrack("Pilot", "Glider", "ID");
+    w.endTrack();
     w.endDocument();
 }
 
@@ -123,8 +126,46 @@ void BM_GpxToGpxFile(benchmark::State& state) {
     report(state, bytes, state.range(0));
 }
 
+// Hostile documents: an entity of 100 kB expanded 9,999 times into one name
+// (about 1 GB of text), a million attributes on one element, and the slowest
+// start tag the parser's memory budget lets through (thousands of namespace
+// declarations, each used by an attribute).
+std::string hostileDocument(long kind) {
+    const std::string root = "<gpx xmlns=\"http://www.topografix.com/GPX/1/1\" version=\"1.1\" creator=\"bench\">";
+    std::string text = "<?xml version=\"1.0\"?>\n";
+    if (kind == 0) {
+        text += "<!DOCTYPE gpx [<!ENTITY big \"" + std::string(100000, 'x') + "\">]>" + root +
+                "<wpt lat=\"1\" lon=\"2\"><name>";
+        for (int i = 0; i < 9999; ++i) text += "&big;";
+        return text + "</name></wpt></gpx>";
+    }
+    text += root + "<wpt";
+    if (kind == 1) {
+        for (int i = 0; i < 1000000; ++i) text += " a" + std::to_string(i) + "=\"\"";
+    } else {
+        for (int i = 0; i < 7000; ++i) text += " xmlns:p" + std::to_string(i) + "=\"u" + std::to_string(i) + "\"";
+        for (int i = 0; i < 7000; ++i) text += " p" + std::to_string(i) + ":a=\"\"";
+    }
+    return text + "/></gpx>";
+}
+
+void BM_GpxRefuseHostile(benchmark::State& state) {
+    const std::string text = hostileDocument(state.range(0));
+    std::streambuf* errors = std::cerr.rdbuf(nullptr);  // the refusals' messages
+    for (auto _ : state) {
+        try {
+            GPXReader::read(text.data(), text.size());
+            state.SkipWithError("a hostile document was read");
+        } catch (const BadDataException&) {
+        }
+    }
+    std::cerr.rdbuf(errors);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+
 }  // namespace
 
+BENCHMARK(BM_GpxRefuseHostile)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GpxReadMemory)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GpxReadFile)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GpxWriteMemory)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);

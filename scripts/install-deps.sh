@@ -11,7 +11,7 @@ PACKAGES=(
   libxerces-c-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils imagemagick
-  gpsbabel time
+  gpsbabel time libxml2-utils
   fonts-dejavu-core libfreetype-dev
   python3
 )

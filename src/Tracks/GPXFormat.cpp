@@ -40,17 +40,18 @@ GPXFormat::~GPXFormat() { xercesc::XMLPlatformUtils::Terminate(); }
 void GPXFormat::write(const SVDocument* doc, GPXOutput& out) const {
     GPXStreamWriter w(out);
     w.beginDocument(creator);
-    const double noAltitude = std::numeric_limits<double>::quiet_NaN();
-    for (unsigned i = 0; i < doc->getTrackNumber(); ++i) {
-        const Track& track = *doc->getTrack(i);
-        w.beginTrack(track.getComment());
-        for (const TrackPoint* p : track) w.trackPoint(p->lat, p->lon, p->altValid ? p->alt : noAltitude, p->getTime());
-        w.endTrack(track.getPilot(), track.getType(), track.getIdent());
-    }
+    // The schema wants every waypoint before the first track.
     for (const Waypoint* wpt : doc->getWaypointList()) {
         const GTCoordinates& pos = wpt->getPosition();
         w.waypoint(pos.lat, pos.lon, pos.alt, wpt->getTime(), wpt->getName(), wpt->getComment(), wpt->getDescription(),
                    wpt->getSymbol());
+    }
+    const double noAltitude = std::numeric_limits<double>::quiet_NaN();
+    for (unsigned i = 0; i < doc->getTrackNumber(); ++i) {
+        const Track& track = *doc->getTrack(i);
+        w.beginTrack(track.getComment(), track.getPilot(), track.getType(), track.getIdent());
+        for (const TrackPoint* p : track) w.trackPoint(p->lat, p->lon, p->altValid ? p->alt : noAltitude, p->getTime());
+        w.endTrack();
     }
     w.endDocument();
 }

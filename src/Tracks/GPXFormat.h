@@ -26,8 +26,9 @@ class GPXFormat : public DocumentFormat {
     GPXFormat(const GPXFormat&) = delete;
     GPXFormat& operator=(const GPXFormat&) = delete;
 
-    // Every track, then every waypoint in the order they were added. On failure
-    // the reason goes to the error stream and data and length stay as they were.
+    // Every waypoint in the order they were added, then every track (the order
+    // the GPX 1.1 schema asks for). On failure the reason goes to the error
+    // stream and data and length stay as they were.
     void getDataForDoc(const SVDocument* doc, void*& data, unsigned& length) const override;
     SVDocument* getDocForData(const void* data, unsigned length) const override;
     const std::string& getFormatExtension() const override { return extension; }

@@ -3,6 +3,7 @@
 #include "SVClasses/Log.h"
 #include "Toolkit/Exceptions.h"
 #include "Tracks/DOMTreeErrorReporter.h"
+#include "Tracks/XMLMemoryBudget.h"
 #include "Tracks/XMLText.h"
 
 #include <xercesc/framework/MemBufInputSource.hpp>
@@ -61,7 +62,9 @@ class IStreamInputSource : public InputSource {
 };
 
 GPXContent parse(const InputSource& source) {
-    std::unique_ptr<SAX2XMLReader> parser(XMLReaderFactory::createXMLReader());
+    // Destroyed after the parser, which it serves.
+    XMLMemoryBudget memory(GPXReader::MAX_PARSER_MEMORY);
+    std::unique_ptr<SAX2XMLReader> parser(XMLReaderFactory::createXMLReader(&memory));
     parser->setFeature(XMLUni::fgSAX2CoreNameSpaces, true);
     parser->setFeature(XMLUni::fgSAX2CoreValidation, false);
     parser->setFeature(XMLUni::fgXercesSchema, false);
@@ -75,15 +78,15 @@ GPXContent parse(const InputSource& source) {
     GPXSaxHandler handler;
     DOMTreeErrorReporter errors;
     parser->setContentHandler(&handler);
+    parser->setDeclarationHandler(&handler);
     parser->setErrorHandler(&errors);
     try {
         parser->parse(source);
-    } catch (const GPXSaxHandler::TooDeep&) {
-        std::cerr << "XML Exception while parsing : elements nested deeper than " << GPXSaxHandler::MAX_DEPTH
-                  << " levels" << std::endl;
+    } catch (const GPXSaxHandler::Refused& refused) {
+        std::cerr << "XML Exception while parsing : " << refused.reason << std::endl;
         throw BadDataException(PARSE_FAILED);
     } catch (const OutOfMemoryException&) {
-        std::cerr << "XML Exception while parsing : out of memory" << std::endl;
+        std::cerr << "XML Exception while parsing : the document needs more memory than the reader allows" << std::endl;
         throw BadDataException(PARSE_FAILED);
     } catch (const XMLException& e) {
         std::cerr << "XML Exception while parsing : " << xmltext::toUtf8(e.getMessage()) << std::endl;

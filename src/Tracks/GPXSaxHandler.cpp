@@ -44,7 +44,8 @@ void GPXSaxHandler::beginCapture(FirstText& first) {
 
 void GPXSaxHandler::startElement(const XMLCh* uri, const XMLCh* localname, const XMLCh* qname,
                                  const xercesc::Attributes& attrs) {
-    if (++depth > MAX_DEPTH) throw TooDeep();
+    if (++depth > MAX_DEPTH) throw Refused{"elements nested deeper than the reader accepts"};
+    if (attrs.getLength() > MAX_ATTRIBUTES) throw Refused{"an element with more attributes than the reader accepts"};
     if (depth == ROOT_DEPTH) {
         startRoot(uri, attrs);
         return;
@@ -116,11 +117,30 @@ void GPXSaxHandler::startElement(const XMLCh* uri, const XMLCh* localname, const
 }
 
 void GPXSaxHandler::characters(const XMLCh* chars, const XMLSize_t length) {
-    for (auto it = captures.rbegin(); it != captures.rend() && it->depth == depth; ++it)
-        if (it->units)
+    for (auto it = captures.rbegin(); it != captures.rend() && it->depth == depth; ++it) {
+        std::size_t kept;
+        if (it->units) {
             it->units->append(chars, length);
-        else
+            kept = it->units->size();
+        } else {
             xmltext::appendUtf8(*it->text, chars, length);
+            kept = it->text->size();
+        }
+        if (kept > MAX_TEXT_LENGTH) throw Refused{"an element's text longer than the reader accepts"};
+    }
+}
+
+void GPXSaxHandler::startPrefixMapping(const XMLCh*, const XMLCh*) {
+    if (++namespacesInScope > MAX_NAMESPACES_IN_SCOPE)
+        throw Refused{"more namespace declarations in scope than the reader accepts"};
+}
+
+void GPXSaxHandler::endPrefixMapping(const XMLCh*) { --namespacesInScope; }
+
+void GPXSaxHandler::internalEntityDecl(const XMLCh*, const XMLCh*) { throw Refused{"an entity declaration"}; }
+
+void GPXSaxHandler::externalEntityDecl(const XMLCh*, const XMLCh*, const XMLCh*) {
+    throw Refused{"an entity declaration"};
 }
 
 void GPXSaxHandler::endElement(const XMLCh*, const XMLCh*, const XMLCh*) {

@@ -17,8 +17,14 @@
 //   [-90, 90] x [-180, 180] is skipped with a line on the error stream; an "ele"
 //   that is not a finite number gives no altitude.
 // Everything else (metadata, routes, comments) is ignored. A time that cannot be
-// decoded throws BadDataException; nesting deeper than MAX_DEPTH throws
-// GPXSaxHandler::TooDeep before the parser spends quadratic time on it.
+// decoded throws BadDataException.
+//
+// A document beyond the bounds below throws GPXSaxHandler::Refused as soon as
+// the handler sees it: nesting deeper than MAX_DEPTH, an element with more than
+// MAX_ATTRIBUTES attributes, more than MAX_NAMESPACES_IN_SCOPE namespace
+// declarations in scope at once, one element's kept text longer than
+// MAX_TEXT_LENGTH, and any entity declaration (GPX needs no entities of its own,
+// and every expansion of one would add to a text).
 #pragma once
 
 #include "Tracks/Track.h"
@@ -26,6 +32,7 @@
 
 #include <xercesc/sax2/DefaultHandler.hpp>
 
+#include <cstddef>
 #include <deque>
 #include <memory>
 #include <string>
@@ -43,12 +50,28 @@ class GPXSaxHandler : public xercesc::DefaultHandler {
     // Deeper than any GPX needs (about 8 levels with extensions), far below where
     // namespace resolution becomes slow.
     static constexpr int MAX_DEPTH = 1000;
-    struct TooDeep {};
+    // [bytes of UTF-8, or UTF-16 units for the numbers of points] of one element's
+    // text; real descriptions stay far below.
+    static constexpr std::size_t MAX_TEXT_LENGTH = 1 << 20;
+    // Real GPX has a few attributes per element and declares about a dozen
+    // namespaces, on the root; the parser looks every prefixed name up through
+    // all the declarations in scope.
+    static constexpr unsigned MAX_ATTRIBUTES = 128;
+    static constexpr unsigned MAX_NAMESPACES_IN_SCOPE = 128;
+
+    // Thrown through the parser when a document goes beyond a bound; says which.
+    struct Refused {
+        const char* reason;
+    };
 
     void startElement(const XMLCh* uri, const XMLCh* localname, const XMLCh* qname,
                       const xercesc::Attributes& attrs) override;
     void endElement(const XMLCh* uri, const XMLCh* localname, const XMLCh* qname) override;
     void characters(const XMLCh* chars, const XMLSize_t length) override;
+    void startPrefixMapping(const XMLCh* prefix, const XMLCh* uri) override;
+    void endPrefixMapping(const XMLCh* prefix) override;
+    void internalEntityDecl(const XMLCh* name, const XMLCh* value) override;
+    void externalEntityDecl(const XMLCh* name, const XMLCh* publicId, const XMLCh* systemId) override;
 
     GPXContent& content() { return result; }
 
@@ -92,6 +115,7 @@ class GPXSaxHandler : public xercesc::DefaultHandler {
 
     GPXContent result;
     int depth = 0;
+    unsigned namespacesInScope = 0;
     std::u16string inputNamespace;
     std::vector<Capture> captures;
     // Open points are pointPool[0 .. openPoints); the pool only grows, so its

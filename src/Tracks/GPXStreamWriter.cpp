@@ -258,9 +258,15 @@ void GPXStreamWriter::beginDocument(const std::string& creator) {
     raw("/svk.xsd\"");
 }
 
-void GPXStreamWriter::beginTrack(const std::string& comment) {
+void GPXStreamWriter::beginTrack(const std::string& comment, const std::string& pilot, const std::string& type,
+                                 const std::string& ident) {
     beginElement("trk", 3);
     if (!comment.empty()) textElement("desc", comment);
+    beginElement("extensions", 10);
+    if (!pilot.empty()) textElement("svk:pilot", pilot);
+    if (!type.empty()) textElement("svk:type", type);
+    if (!ident.empty()) textElement("svk:ident", ident);
+    endElement("extensions", 10);
     beginElement("trkseg", 6);
 }
 
@@ -285,13 +291,8 @@ void GPXStreamWriter::trackPoint(double lat, double lon, double alt, long time) 
     flushIfFull();
 }
 
-void GPXStreamWriter::endTrack(const std::string& pilot, const std::string& type, const std::string& ident) {
+void GPXStreamWriter::endTrack() {
     endElement("trkseg", 6);
-    beginElement("extensions", 10);
-    if (!pilot.empty()) textElement("svk:pilot", pilot);
-    if (!type.empty()) textElement("svk:type", type);
-    if (!ident.empty()) textElement("svk:ident", ident);
-    endElement("extensions", 10);
     endElement("trk", 3);
     flushIfFull();
 }

@@ -3,8 +3,9 @@
 // of the root, empty elements as <x/>), without building the tree: memory stays
 // constant however many points are written.
 //
-// Order of calls: beginDocument, then for each track beginTrack, trackPoint...,
-// endTrack, then waypoint..., then endDocument.
+// Order of calls, which gives the element order the GPX 1.1 schema asks for:
+// beginDocument, waypoint..., then for each track beginTrack, trackPoint...,
+// endTrack, then endDocument.
 //
 // Texts are UTF-8. Bytes that are not valid UTF-8 and characters XML 1.0 does
 // not allow (control characters other than tab, line feed and carriage return)
@@ -22,14 +23,15 @@ class GPXStreamWriter {
     GPXStreamWriter& operator=(const GPXStreamWriter&) = delete;
 
     void beginDocument(const std::string& creator);
-    // The comment is written as "desc" when not empty.
-    void beginTrack(const std::string& comment);
-    // alt NaN: no "ele"; time 0: no "time".
-    void trackPoint(double lat, double lon, double alt, long time);
-    // Pilot, glider type and glider id inside "extensions" (written even when empty).
-    void endTrack(const std::string& pilot, const std::string& type, const std::string& ident);
     void waypoint(double lat, double lon, double alt, long time, const std::string& name, const std::string& comment,
                   const std::string& description, const std::string& symbol);
+    // The comment as "desc" when not empty, then pilot, glider type and glider id
+    // inside "extensions" (written even when empty), then opens the segment.
+    void beginTrack(const std::string& comment, const std::string& pilot, const std::string& type,
+                    const std::string& ident);
+    // alt NaN: no "ele"; time 0: no "time".
+    void trackPoint(double lat, double lon, double alt, long time);
+    void endTrack();
     // Closes the root and hands every pending byte to the output.
     void endDocument();
 

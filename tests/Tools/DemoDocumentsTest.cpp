@@ -102,4 +102,5 @@ TEST(DemoDocuments, TheWaypointsReadBackFromGpx) {
         EXPECT_NEAR(list[i]->getPosition().lon, want.longitude, 1e-7);
         EXPECT_NEAR(list[i]->getPosition().alt, want.altitude, 1e-6);
     }
+    EXPECT_VALID_GPX_FILE(path);
 }

@@ -24,6 +24,7 @@ TEST(SkyvellDemoTool, WritesTheDemoSupportFolder) {
                              "Flights/DemoFlight.igc", "Waypoints/DemoWaypoints.gpx"})
         EXPECT_TRUE(fs::is_regular_file(out / file)) << file;
     EXPECT_EQ(testsupport::readFile(out / "Flights/DemoFlight.igc").substr(0, 14), "AXXX000Skyvell");
+    EXPECT_VALID_GPX_FILE(out / "Waypoints/DemoWaypoints.gpx");
 }
 
 TEST(SkyvellDemoTool, BadArgumentsAndUnusableFoldersFail) {

@@ -194,4 +194,5 @@ TEST(SkyvellInfoTool, GpxInAndOut) {
         std::string::npos)
         << toIgc.err;
     EXPECT_NE(info(quote(dir.file("hills.igc"))).out.find("Track 1"), std::string::npos);
+    EXPECT_VALID_GPX_FILE(dir.file("f.gpx"));
 }

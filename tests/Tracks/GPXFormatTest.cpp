@@ -113,6 +113,7 @@ TEST(GPXFormat, RoundTripKeepsEverything) {
     }
     // Writing the copy again gives the same bytes.
     EXPECT_EQ(dataOf(f, *copy), text);
+    EXPECT_VALID_GPX_TEXT(text);
 }
 
 TEST(GPXFormat, WrittenLayout) {
@@ -126,23 +127,64 @@ TEST(GPXFormat, WrittenLayout) {
          "xmlns=\"http://www.topografix.com/GPX/1/1\" "
          "creator=\"Skyvell test\" version=\"1.1\" xmlns:svk=\"http://skyvell.org/GPX/Private/Skyvell/1\"",
          true},
-        {"\n\n  <trk>\n    <desc>Flight &lt;over&gt; the \"Alps\" &amp; back\nsecond line</desc>\n    <trkseg>\n"
+        {"\n\n  <trk>\n    <desc>Flight &lt;over&gt; the \"Alps\" &amp; back\nsecond line</desc>\n    <extensions>\n"
+         "      <svk:pilot>Jean Pilote</svk:pilot>\n      <svk:type>Gin Boomerang</svk:type>\n"
+         "      <svk:ident>HB-XYZ</svk:ident>\n    </extensions>\n    <trkseg>\n"
          "      <trkpt lat=\"45.12345505\" lon=\"6.50000000\">\n        <ele>1000.25000000</ele>\n"
          "        <time>2005-06-01T12:00:00Z</time>\n      </trkpt>",
          true},
         {"<trkpt lat=\"45.20000076\" lon=\"7.50000000\">\n        <time>2005-06-01T12:00:01Z</time>\n      </trkpt>",
          true},
         {"<trkpt lat=\"-12.50000000\" lon=\"6.50000000\">\n        <ele>1002.25000000</ele>\n      </trkpt>", true},
-        {"<extensions>\n      <svk:pilot>Jean Pilote</svk:pilot>\n      <svk:type>Gin Boomerang</svk:type>\n"
-         "      <svk:ident>HB-XYZ</svk:ident>\n    </extensions>",
-         true},
-        {"<trk>\n    <trkseg/>\n    <extensions/>\n  </trk>", true},
+        {"<trk>\n    <extensions/>\n    <trkseg/>\n  </trk>\n\n</gpx>\n", true},
         {"<wpt lat=\"-1.50000000\" lon=\"-2.50000000\">\n    <name>Plain</name>\n  </wpt>", true},
-        {"<wpt lat=\"10.00000000\" lon=\"20.00000000\">\n    <ele>5.00000000</ele>\n  </wpt>\n\n</gpx>\n", true},
+        // The schema's order: every waypoint before the first track.
+        {"<wpt lat=\"10.00000000\" lon=\"20.00000000\">\n    <ele>5.00000000</ele>\n  </wpt>\n\n  <trk>", true},
         {"<sym>Flag</sym>", true},
         {"<name>Trackpoint", false},
     };
     for (const auto& c : cases) EXPECT_EQ(text.find(c.piece) != std::string::npos, c.present) << c.piece;
+    EXPECT_VALID_GPX_TEXT(text);
+}
+
+// Documents saved before waypoints came first and a track's extensions before its
+// segment read as they did, and are written back in the schema's order.
+TEST(GPXFormat, ReadsTheEarlierElementOrder) {
+    const std::string earlier =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\" ?>\n"
+        "<gpx xmlns=\"http://www.topografix.com/GPX/1/1\" creator=\"Skyvell 0.0.18 http://skyvell.org\" "
+        "version=\"1.1\" xmlns:svk=\"http://skyvell.org/GPX/Private/Skyvell/1\">\n\n"
+        "  <trk>\n    <desc>Flight</desc>\n    <trkseg>\n"
+        "      <trkpt lat=\"45.50000000\" lon=\"6.50000000\">\n        <ele>1000.00000000</ele>\n"
+        "        <time>2005-06-01T12:00:00Z</time>\n      </trkpt>\n    </trkseg>\n"
+        "    <extensions>\n      <svk:pilot>Jean</svk:pilot>\n      <svk:ident>HB-1</svk:ident>\n    </extensions>\n"
+        "  </trk>\n\n  <trk>\n    <trkseg/>\n    <extensions/>\n  </trk>\n\n"
+        "  <wpt lat=\"46.00000000\" lon=\"7.00000000\">\n    <name>Summit</name>\n  </wpt>\n\n</gpx>\n";
+    GPXFormat f;
+    auto doc = read(f, earlier);
+    ASSERT_TRUE(doc);
+    EXPECT_TRUE(doc->isCreatedWithThisProgram());
+    ASSERT_EQ(doc->getTrackNumber(), 2u);
+    const Track& t = *doc->getTrack(0);
+    EXPECT_EQ(t.getComment(), "Flight");
+    EXPECT_EQ(t.getPilot(), "Jean");
+    EXPECT_EQ(t.getType(), "");
+    EXPECT_EQ(t.getIdent(), "HB-1");
+    ASSERT_EQ(t.size(), 1u);
+    EXPECT_EQ(t[0]->getTime(), NOON);
+    EXPECT_EQ(t[0]->alt, 1000.0f);
+    EXPECT_EQ(doc->getTrack(1)->size(), 0u);
+    ASSERT_EQ(doc->getWaypointList().size(), 1u);
+    EXPECT_EQ(doc->getWaypointList()[0]->getName(), "Summit");
+
+    const std::string rewritten = dataOf(f, *doc);
+    EXPECT_LT(rewritten.find("<wpt"), rewritten.find("<trk>"));
+    EXPECT_LT(rewritten.find("<extensions>"), rewritten.find("<trkseg>"));
+    auto again = read(f, rewritten);
+    EXPECT_EQ(again->getTrack(0)->getPilot(), "Jean");
+    EXPECT_EQ(again->getTrack(0)->getIdent(), "HB-1");
+    EXPECT_EQ(dataOf(f, *again), rewritten);
+    EXPECT_VALID_GPX_TEXT(rewritten);
 }
 
 TEST(GPXFormat, StreamsGiveTheSameBytesAsBlocks) {
@@ -198,4 +240,5 @@ TEST(GPXFormat, GpsbabelReadsWhatWeWrite) {
     EXPECT_EQ(table("-w", out), 3u) << out;
     EXPECT_NE(out.find("Summit"), std::string::npos);
     EXPECT_NE(out.find("Plain"), std::string::npos);
+    EXPECT_VALID_GPX_FILE(dir.file("ours.gpx"));
 }

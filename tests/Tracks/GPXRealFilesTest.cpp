@@ -23,6 +23,17 @@ std::size_t fixCount(const GPXContent& c) {
     return n;
 }
 
+// Tracks, fixes and waypoints read, plus the bytes of their texts: each of them
+// takes at least a byte of the file.
+std::size_t contentSize(const GPXContent& c) {
+    std::size_t n = c.tracks.size() + fixCount(c) + c.waypoints.size();
+    for (const auto& t : c.tracks)
+        n += t->getComment().size() + t->getPilot().size() + t->getType().size() + t->getIdent().size();
+    for (const auto& w : c.waypoints)
+        n += w->getName().size() + w->getComment().size() + w->getDescription().size() + w->getSymbol().size();
+    return n;
+}
+
 }  // namespace
 
 TEST(GPXRealFiles, EveryFileOpensWithItsTracksAndWaypoints) {
@@ -75,13 +86,15 @@ TEST(GPXRealFiles, MalformedCorpusGivesAClearErrorOrAResult) {
         {"gpx-invalid-utf8.gpx", true},    {"gpx-nul-byte.gpx", true},        {"gpx-time-offset-garbage.gpx", true},
         {"gpx-time-empty.gpx", true},      {"gpx-time-short.gpx", true},      {"gpx-time-huge-year.gpx", true},
         {"gpx-no-namespace.gpx", false},   {"gpx-many-empty-trk.gpx", false}, {"gpx-long-text.gpx", false},
-        {"gpx-cdata-comments.gpx", false}, {"gpx-utf16-bom.gpx", false},
+        {"gpx-cdata-comments.gpx", false}, {"gpx-utf16-bom.gpx", false},      {"gpx-xxe-file.gpx", true},
+        {"gpx-billion-laughs.gpx", true},  {"gpx-deep-nesting.gpx", true},    {"gpx-external-dtd.gpx", false},
     };
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         const std::string name = entry.path().filename().string();
         bool rejected = false;
         try {
             GPXContent c = readFile(entry.path());
+            EXPECT_LE(contentSize(c), std::filesystem::file_size(entry.path())) << name;
             if (name == "gpx-no-namespace.gpx") {
                 ASSERT_EQ(c.tracks.size(), 1u);
                 EXPECT_GT(c.tracks[0]->size(), 0u);

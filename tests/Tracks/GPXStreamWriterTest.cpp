@@ -1,6 +1,7 @@
 #include "Tracks/GPXStreamWriter.h"
 
 #include "Tracks/GPXNamespaces.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <xercesc/dom/DOM.hpp>
@@ -39,12 +40,12 @@ std::string streamed(const DocData& d) {
     GPXStreamOutput out(text);
     GPXStreamWriter w(out);
     w.beginDocument(d.creator);
-    for (const TrackData& t : d.tracks) {
-        w.beginTrack(t.comment);
-        for (const Point& p : t.points) w.trackPoint(p.lat, p.lon, p.alt, p.time);
-        w.endTrack(t.pilot, t.type, t.ident);
-    }
     for (const Point& p : d.waypoints) w.waypoint(p.lat, p.lon, p.alt, p.time, p.name, p.cmt, p.desc, p.sym);
+    for (const TrackData& t : d.tracks) {
+        w.beginTrack(t.comment, t.pilot, t.type, t.ident);
+        for (const Point& p : t.points) w.trackPoint(p.lat, p.lon, p.alt, p.time);
+        w.endTrack();
+    }
     w.endDocument();
     return text.str();
 }
@@ -68,17 +69,17 @@ class DomReference {
                              X(location).c_str());
         root->setAttribute(X("version").c_str(), X("1.1").c_str());
         root->setAttribute(X("creator").c_str(), X(d.creator).c_str());
+        for (const Point& p : d.waypoints) point(doc, root, "wpt", p);
         for (const TrackData& t : d.tracks) {
             DOMElement* trk = child(doc, root, "trk");
             if (!t.comment.empty()) text(doc, trk, "desc", t.comment);
-            DOMElement* seg = child(doc, trk, "trkseg");
-            for (const Point& p : t.points) point(doc, seg, "trkpt", p);
             DOMElement* ext = child(doc, trk, "extensions");
             if (!t.pilot.empty()) text(doc, ext, "svk:pilot", t.pilot, gpxns::PRIVATE);
             if (!t.type.empty()) text(doc, ext, "svk:type", t.type, gpxns::PRIVATE);
             if (!t.ident.empty()) text(doc, ext, "svk:ident", t.ident, gpxns::PRIVATE);
+            DOMElement* seg = child(doc, trk, "trkseg");
+            for (const Point& p : t.points) point(doc, seg, "trkpt", p);
         }
-        for (const Point& p : d.waypoints) point(doc, root, "wpt", p);
 
         DOMLSSerializer* serializer = static_cast<DOMImplementationLS*>(impl)->createLSSerializer();
         serializer->getDomConfig()->setParameter(XMLUni::fgDOMWRTFormatPrettyPrint, true);
@@ -147,7 +148,11 @@ TEST(GPXStreamWriter, SameBytesAsTheDomSerialiser) {
          {{46.1, 7.2, 500, 1117627200, "Name é ü ж 😀", "cmt " + longText, "desc", "Flag"},
           {1e-9, -1e-9, 0.000000005, 0, "n", "", "", ""}}},
     };
-    for (const DocData& d : docs) EXPECT_EQ(streamed(d), dom.write(d));
+    for (const DocData& d : docs) {
+        const std::string text = streamed(d);
+        EXPECT_EQ(text, dom.write(d));
+        EXPECT_VALID_GPX_TEXT(text);
+    }
 }
 
 TEST(GPXStreamWriter, FormatsEightDecimalsLikePrintf) {
@@ -206,15 +211,16 @@ TEST(GPXStreamWriter, ReplacesWhatXmlCannotCarry) {
                               "?</cmt>"),
               std::string::npos)
         << text.str();
+    EXPECT_VALID_GPX_TEXT(text.str());
 }
 
 TEST(GPXStreamWriter, MemoryOutputGrowsFromTheCAllocator) {
     GPXMemoryOutput out;
     GPXStreamWriter w(out);
     w.beginDocument("c");
-    w.beginTrack("");
+    w.beginTrack("", "", "", "");
     for (int i = 0; i < 5000; ++i) w.trackPoint(45, 6, 1000, 1117627200 + i);
-    w.endTrack("", "", "");
+    w.endTrack();
     w.endDocument();
     const std::size_t length = out.size();
     char* data = static_cast<char*>(out.release());
@@ -223,4 +229,5 @@ TEST(GPXStreamWriter, MemoryOutputGrowsFromTheCAllocator) {
     std::free(data);
     EXPECT_EQ(text.substr(0, 5), "<?xml");
     EXPECT_EQ(text.substr(text.size() - 7), "</gpx>\n");
+    EXPECT_VALID_GPX_TEXT(text);
 }

@@ -391,6 +391,7 @@ TEST_F(EndToEnd, SaveAsGpxThenReopenGivesTheSameTrack) {
         EXPECT_NEAR((*a)[i]->getPosition().getAlt(), (*b)[i]->getPosition().getAlt(), 0.5);
         EXPECT_EQ((*a)[i]->getTime(), (*b)[i]->getTime());
     }
+    EXPECT_VALID_GPX_FILE(out.file("copy.gpx"));
 }
 
 TEST_F(EndToEnd, PlainSaveOfAForeignFileWarnsOnce) {

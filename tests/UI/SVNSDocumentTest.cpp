@@ -115,6 +115,7 @@ TEST(SVNSDocument, WriteThenReadRoundTripsThroughAFile) {
     EXPECT_EQ(back.waypointCount(), 1u);
     EXPECT_FALSE(back.isEdited());
     EXPECT_EQ(back.fileType(), DocumentFormat::GPX_TYPE);
+    EXPECT_VALID_GPX_FILE(path.toStdString());
 }
 
 TEST(SVNSDocument, WritingIntoAMissingFolderFailsCleanly) {

@@ -49,6 +49,40 @@ int runCommand(const std::string& command, std::string* output) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+namespace {
+
+std::filesystem::path gpxSchema() { return sharedData("schema/gpx-1.1.xsd"); }
+
+std::string shellQuoted(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+}  // namespace
+
+std::string gpxSchemaUnavailable() {
+    if (runCommand("xmllint --version > /dev/null 2>&1") != 0) return "xmllint not installed (package libxml2-utils)";
+    if (!std::filesystem::exists(gpxSchema())) return "GPX schema missing: " + gpxSchema().string();
+    return "";
+}
+
+std::string gpxSchemaErrors(const std::filesystem::path& file) {
+    // --nonet: the check never leaves this machine.
+    std::string report;
+    const int status = runCommand("xmllint --noout --nonet --schema " + shellQuoted(gpxSchema().string()) + " " +
+                                      shellQuoted(file.string()) + " 2>&1",
+                                  &report);
+    return status == 0 ? "" : report.empty() ? "xmllint failed with status " + std::to_string(status) : report;
+}
+
+std::string gpxSchemaErrorsOfText(const std::string& text) {
+    TempDir dir;
+    const std::filesystem::path file = dir.path() / "checked.gpx";
+    writeFile(file, text);
+    return gpxSchemaErrors(file);
+}
+
 std::string readFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw std::runtime_error("cannot read " + path.string());

@@ -50,6 +50,15 @@ bool returnsWithin(std::chrono::seconds limit, const std::function<void()>& call
 // Deadline of the hang guards above: long enough for a sanitizer build on a busy machine.
 constexpr std::chrono::seconds HANG_GUARD{60};
 
+// Why files cannot be checked against the GPX 1.1 schema on this machine (xmllint
+// or the schema beside the project missing), or "" when they can.
+std::string gpxSchemaUnavailable();
+// xmllint's report on a GPX file checked against the GPX 1.1 schema, or "" when
+// the file is valid. Call only when gpxSchemaUnavailable() is "".
+std::string gpxSchemaErrors(const std::filesystem::path& file);
+// The same for GPX text held in memory.
+std::string gpxSchemaErrorsOfText(const std::string& text);
+
 // The message of the exception of type E that `call` throws, or "<no exception>"
 // when it returns normally (other exception types pass through).
 template <typename E, typename F> std::string thrownMessage(F&& call) {
@@ -62,6 +71,17 @@ template <typename E, typename F> std::string thrownMessage(F&& call) {
 }
 
 }  // namespace testsupport
+
+// Checks that a GPX file (EXPECT_VALID_GPX_FILE) or text (EXPECT_VALID_GPX_TEXT)
+// is valid GPX 1.1; skips the rest of the test with the reason when it cannot.
+#define EXPECT_VALID_GPX_FILE(path) SKYVELL_EXPECT_VALID_GPX(testsupport::gpxSchemaErrors(path))
+#define EXPECT_VALID_GPX_TEXT(text) SKYVELL_EXPECT_VALID_GPX(testsupport::gpxSchemaErrorsOfText(text))
+#define SKYVELL_EXPECT_VALID_GPX(errors)                                                                               \
+    do {                                                                                                               \
+        const std::string unavailable_ = testsupport::gpxSchemaUnavailable();                                          \
+        if (!unavailable_.empty()) GTEST_SKIP() << unavailable_;                                                       \
+        EXPECT_EQ(errors, "");                                                                                         \
+    } while (0)
 
 // Skips the current test when a sample file beside the project is missing.
 #define SKIP_IF_MISSING(p)                                                                                             \

@@ -11,6 +11,15 @@
 
 int main(int argc, char** argv) {
     std::set_terminate(my_verbose_terminate_handler);
+    // Answered before any window system is needed.
+    if (asksForVersion(argc, argv)) {
+        std::fputs(versionLine("skyvell").c_str(), stdout);
+        return 0;
+    }
+    if (asksForHelp(argc, argv)) {
+        std::fputs(qPrintable(SkyvellApp::usage()), stdout);
+        return 0;
+    }
     SkyvellApp::Options options;
     try {
         options.supportDir = QString::fromStdString(takeSupportDirOption(argc, argv));

@@ -5,6 +5,7 @@
 #include "UI/ViewPreferences.h"
 
 #include <QApplication>
+#include <QIcon>
 
 #include <cstdio>
 #include <exception>
@@ -34,6 +35,9 @@ int main(int argc, char** argv) {
     prefs.applySoftwareRendererChoice();
     QSurfaceFormat::setDefaultFormat(prefs.surfaceFormat());
     QApplication app(argc, argv);
+    // Ties the windows to the installed desktop entry and its icon.
+    QGuiApplication::setDesktopFileName("org.skyvell.Skyvell");
+    QApplication::setWindowIcon(QIcon::fromTheme("org.skyvell.Skyvell"));
 
     QString error;
     if (!SkyvellApp::parseArguments(QCoreApplication::arguments(), options, error)) {

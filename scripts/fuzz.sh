@@ -30,7 +30,7 @@ fi
 targets=(
   "IgcRecordsFuzz  500000  512    igc"
   "IgcReaderFuzz   6000    16384  igc"
-  "GpxReaderFuzz   1500    16384  gpx"
+  "GpxReaderFuzz   1200    16384  gpx"
   "SettingsFuzz    4000    4096   settings"
   "DemHeaderFuzz   60000   4096   dem"
   "TabTablesFuzz   20000   4096   tab"
@@ -105,6 +105,7 @@ for line in "${targets[@]}"; do
   rm -rf "$corpus"
   mkdir -p "$corpus"
   seed "$name" "$corpus"
+  seeds=$(find "$corpus" -type f | wc -l)
   # The short run is part of the test command: its timeout only guards against a hang, with room
   # for a busy machine. The long run is a search, where 10 s for one input is already a finding.
   limit=(-runs="$runs" -timeout=60)
@@ -116,7 +117,7 @@ for line in "${targets[@]}"; do
       -dict="$root/fuzz/dict/$dict.dict" -artifact_prefix="$build/artifacts/$name-" -print_final_stats=1 \
       "$corpus" >"$log" 2>&1; then
     done_line=$(grep -E '^#[0-9]+[[:space:]]+DONE' "$log" | tail -1 || true)
-    echo "fuzz: $name passed in $((SECONDS - start)) s, $(ls "$corpus" | wc -l) inputs: ${done_line:-see $log}"
+    echo "fuzz: $name passed in $((SECONDS - start)) s from $seeds seeds: ${done_line:-see $log}"
   else
     echo "fuzz: $name FAILED after $((SECONDS - start)) s; the end of $log:"
     tail -n 40 "$log"

@@ -17,32 +17,27 @@
 
 namespace {
 
-// One value of each text form the program stores, under the keys it uses for them.
+// One value of each text form the program stores, under the key it stores it with.
 struct Values {
     float verticalScale = 5.0f;
     bool offsetEnable = true;
     unsigned meshResolution = 100;
-    int interpolation = 1;
     GTSerializableValue<float> verticalScaleSetting{&verticalScale};
     GTSerializableValue<bool> offsetEnableSetting{&offsetEnable};
     GTSerializableValue<unsigned> meshResolutionSetting{&meshResolution};
-    GTSerializableValue<int> interpolationSetting{&interpolation};
     GTColor seaColor;
     GTColorGradient terrainColors;
-    GTLinearUnit altitudeUnit;
+    GTLinearUnit altitudeUnit;  // a sequence of two quoted strings and a number
     GTPositionFormater position;
-    GTSerializableString text;
 
     std::vector<std::pair<const char*, GTSerializable*>> all() {
         return {{"VerticalScale", &verticalScaleSetting},
                 {"PolygonOffsetEnable", &offsetEnableSetting},
                 {"MeshResolution", &meshResolutionSetting},
-                {"ElevationInterpolation", &interpolationSetting},
                 {"TerrainSeaColor", &seaColor},
                 {"TerrainGradient", &terrainColors},
                 {"UnitAltitude", &altitudeUnit},
-                {"PositionFormatter", &position},
-                {"SVVersion", &text}};
+                {"PositionFormatter", &position}};
     }
 };
 

@@ -67,7 +67,7 @@ igc_lines() {
   awk -v dir="$corpus" '
     FNR == 1 { file++ }
     { sub(/\r$/, ""); k = substr($0, 1, 1) }
-    seen[file, k]++ < 4 { out = dir "/line-" file "-" k "-" seen[file, k]; printf "%s", $0 > out; close(out) }
+    seen[file, k]++ < 4 { out = dir "/line-" ++n; printf "%s", $0 > out; close(out) }
   ' "${files[@]}"
 }
 

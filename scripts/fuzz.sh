@@ -9,9 +9,10 @@
 #   scripts/fuzz.sh --long [SECONDS]  each target for SECONDS (default 600), one at a time
 #   scripts/fuzz.sh ... NAME...       only the named targets (e.g. GpxReaderFuzz)
 #
-# A crash, leak, timeout (10 s in the long run, 60 s in the short one) or out-of-memory (1 GB) stops that target, leaves the input
-# in build/fuzz/artifacts/ and makes the script fail; the target's log is build/fuzz/logs/NAME.log.
-# Replay one input with: build/fuzz/fuzz/fuzz_NAME FILE  (SKYVELL_FUZZ_VERBOSE=1 shows the parsers' messages).
+# A crash, leak, timeout (10 s in the long run, 60 s in the short one) or out-of-memory
+# (1 GB) stops that target, leaves the input in build/fuzz/artifacts/ and makes the script
+# fail; the target's log is build/fuzz/logs/NAME.log. Replay one input with
+# build/fuzz/fuzz/fuzz_NAME FILE (SKYVELL_FUZZ_VERBOSE=1 shows the parsers' messages).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -38,6 +39,9 @@ targets=(
 )
 
 wanted=("$@")
+for w in "${wanted[@]}"; do
+  printf '%s\n' "${targets[@]}" | grep -q "^$w " || { echo "fuzz.sh: no target named $w" >&2; exit 2; }
+done
 is_wanted() {
   [ ${#wanted[@]} -eq 0 ] && return 0
   local w; for w in "${wanted[@]}"; do [ "$w" = "$1" ] && return 0; done

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian machine, builds Skyvell twice (release with warnings as
-# errors, then AddressSanitizer + UndefinedBehaviorSanitizer) and runs every test.
+# errors, then AddressSanitizer + UndefinedBehaviorSanitizer) and runs every test,
+# then builds the fuzz targets with clang and runs each one briefly (scripts/fuzz.sh).
 # GL and GUI tests need a display: the whole suite runs under xvfb-run.
+# SKYVELL_TEST_CONFIGS picks the configurations (default "release asan fuzz").
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -22,7 +24,7 @@ run_suite() {
   xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$dir" -j "$jobs" --timeout 90
 }
 
-configs=${SKYVELL_TEST_CONFIGS:-"release package asan"}
+configs=${SKYVELL_TEST_CONFIGS:-"release package asan fuzz"}
 for config in $configs; do
   echo "=== $config build"
   case $config in
@@ -36,6 +38,7 @@ for config in $configs; do
       export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
       run_suite build/asan -DCMAKE_BUILD_TYPE=Debug -DSKYVELL_SANITIZE=ON -DSKYVELL_BUILD_BENCH=OFF
       unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS ;;
+    fuzz) bash scripts/fuzz.sh ;;
     *) echo "unknown configuration $config" >&2; exit 2 ;;
   esac
 done

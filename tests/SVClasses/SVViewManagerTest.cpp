@@ -81,6 +81,18 @@ TEST_F(SVViewManagerTest, DefaultsAndSharedInstance) {
     EXPECT_EQ(props.getString("VerticalScale", ""), "5");
 }
 
+// A stored shape number that names no shape gives the default one.
+TEST_F(SVViewManagerTest, UnknownWaypointShapeGivesTheDefault) {
+    for (const char* stored : {"7", "-1", "2147483647"}) {
+        props.set("WaypointShape", stored);
+        SVViewManager vm(props);
+        EXPECT_EQ(vm.getAllWaypointsAttributes().getSymbol(), WaypointsRender::DoubleCone) << stored;
+    }
+    props.set("WaypointShape", "3");
+    SVViewManager vm(props);
+    EXPECT_EQ(vm.getAllWaypointsAttributes().getSymbol(), WaypointsRender::Line);
+}
+
 TEST_F(SVViewManagerTest, StoredSettingsAndTemplateKeysReplaceDefaults) {
     props.set("VerticalScale", "3");
     props.set("TrackSelectedWidth", "4");

@@ -16,7 +16,7 @@
 #include "Document/DocumentFormat.h"
 #include "Document/DocumentFormats.h"
 #include "Document/SVDocument.h"
-#include "FlightSummary.h"
+#include "Analysis/FlightSummary.h"
 #include "SVClasses/CommandLine.h"
 #include "SummaryPrinter.h"
 #include "Toolkit/Exceptions.h"

@@ -104,9 +104,9 @@ GraphSamples GraphSeries::samples(const Track& track, GraphSeriesKind kind, cons
     return s;
 }
 
-unsigned GraphSeries::indexAt(const std::vector<float>& x, double v) {
-    if (x.empty() || !(x.front() < v)) return 0;
-    for (std::size_t i = 1; i < x.size(); ++i)
+unsigned GraphSeries::indexAt(const float* x, std::size_t count, double v) {
+    if (count == 0 || !(x[0] < v)) return 0;
+    for (std::size_t i = 1; i < count; ++i)
         if (x[i - 1] <= v && v <= x[i]) return static_cast<unsigned>(i);
-    return static_cast<unsigned>(x.size() - 1);
+    return static_cast<unsigned>(count - 1);
 }

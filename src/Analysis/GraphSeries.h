@@ -4,6 +4,7 @@
 // above the terrain. A sample without a value is NaN and leaves a gap in the curve.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -50,6 +51,6 @@ class GraphSeries {
                                 const TerrainHeight& terrain);
 
     // The sample a click at data value v picks: 0 when the first sample is not below v, the
-    // i of the first pair with x[i-1] <= v <= x[i], else the last sample. Needs n > 0.
-    static unsigned indexAt(const std::vector<float>& x, double v);
+    // i of the first pair with x[i-1] <= v <= x[i], else the last sample (0 without samples).
+    static unsigned indexAt(const float* x, std::size_t count, double v);
 };

@@ -21,15 +21,3 @@ int ReplayClock::fixAtOrBefore(const Track& track, long long time) {
                                         [](long long t, const TrackPoint* p) { return t < p->time; });
     return static_cast<int>(after - track.begin()) - 1;
 }
-
-ReplayClock::ReplayClock(const Track& replayed, const std::vector<const Track*>& candidates) {
-    for (const Track* t : candidates)
-        if (t && t != &replayed && overlaps(replayed, *t)) companions.push_back(t);
-}
-
-std::vector<int> ReplayClock::fixesAt(long long time) const {
-    std::vector<int> fixes;
-    fixes.reserve(companions.size());
-    for (const Track* t : companions) fixes.push_back(fixAtOrBefore(*t, time));
-    return fixes;
-}

@@ -3,8 +3,6 @@
 // that moment).
 #pragma once
 
-#include <vector>
-
 class Track;
 
 class ReplayClock {
@@ -15,14 +13,4 @@ class ReplayClock {
     // The last fix whose time is at or before `time`, or -1 before the first fix. Fixes
     // are taken in recording order (times not decreasing), as the readers keep them.
     static int fixAtOrBefore(const Track& track, long long time);
-
-    // The replayed track and the others that might replay with it.
-    ReplayClock(const Track& replayed, const std::vector<const Track*>& candidates);
-    // The candidates that overlap the replayed track, in the given order.
-    const std::vector<const Track*>& getCompanions() const { return companions; }
-    // For each companion, the fix it shows at `time` (-1: not started yet).
-    std::vector<int> fixesAt(long long time) const;
-
-  private:
-    std::vector<const Track*> companions;
 };

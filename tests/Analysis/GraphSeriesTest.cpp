@@ -89,5 +89,6 @@ TEST(GraphSeries, ClickedValueToSample) {
         double v;
         unsigned index;
     } cases[] = {{-5, 0}, {0, 0}, {0.5, 1}, {10, 1}, {15, 2}, {20, 2}, {25, 4}, {40, 4}, {99, 4}};
-    for (const auto& c : cases) EXPECT_EQ(GraphSeries::indexAt(x, c.v), c.index) << c.v;
+    for (const auto& c : cases) EXPECT_EQ(GraphSeries::indexAt(x.data(), x.size(), c.v), c.index) << c.v;
+    EXPECT_EQ(GraphSeries::indexAt(nullptr, 0, 5), 0u);
 }

@@ -58,10 +58,4 @@ TEST(ReplayClock, OverlappingFlightsShowTheirFixAtOrBeforeTheCommonTime) {
     } cases[] = {{249, -1}, {250, 0}, {259, 0}, {260, 1}, {399, 1}, {400, 2}, {100000, 2}};
     for (const auto& c : cases) EXPECT_EQ(ReplayClock::fixAtOrBefore(*later, c.time), c.fix) << c.time;
     EXPECT_EQ(ReplayClock::fixAtOrBefore(*empty, 10), -1);
-
-    const ReplayClock clock(*replayed, {replayed.get(), later.get(), before.get(), touching.get(), empty.get()});
-    ASSERT_EQ(clock.getCompanions().size(), 2u);
-    EXPECT_EQ(clock.getCompanions()[0], later.get());
-    EXPECT_EQ(clock.fixesAt(200), (std::vector<int>{-1, -1}));
-    EXPECT_EQ(clock.fixesAt(300), (std::vector<int>{1, 0}));
 }

@@ -6,7 +6,9 @@
 #include "Analysis/FixReadout.h"
 #include "Analysis/FlightSummary.h"
 #include "Analysis/ReadoutText.h"
+#include "Analysis/RouteLegs.h"
 #include "AnalysisTestSupport.h"
+#include "Waypoint/Waypoint.h"
 
 using analysistest::makeTrack;
 
@@ -80,4 +82,23 @@ TEST(FlightSummary, WholeFlightFiguresSkipFixesWithoutAltitude) {
     EXPECT_TRUE(s.climbSkipsFixesWithoutAltitude);
     auto one = makeTrack({{100, 45, 6, 1000}});
     EXPECT_TRUE(std::isnan(FlightSummary::of(*one).duration));
+}
+
+TEST(RouteLeg, TotalsLegsAndCourses) {
+    WaypointImpl a("Start", GTCoordinates(45.0, 6.0, 0)), b("North", GTCoordinates(45.1, 6.0, 0)),
+        c("Same", GTCoordinates(45.1, 6.0, 0)), d("East", GTCoordinates(45.1, 6.1, 0));
+    analysistest::Units km(3);
+    const std::vector<RouteLeg> rows = RouteLeg::of({&a, &b, &c, &d}, km.units);
+    ASSERT_EQ(rows.size(), 4u);
+    const double ab = a.getPosition().distTo(b.getPosition());
+    EXPECT_EQ(rows[0].name, "Start");
+    EXPECT_EQ(rows[0].total, "0 km");
+    EXPECT_EQ(rows[0].legDistance, km.units.getDistanceUnit().format(ab, 5));
+    EXPECT_EQ(rows[0].legCourse, "0\u00b0");
+    EXPECT_EQ(rows[1].legCourse, "---\u00b0");  // no course between one place and itself
+    EXPECT_EQ(rows[2].total, km.units.getDistanceUnit().format(ab, 5));
+    EXPECT_EQ(rows[2].legCourse, "90\u00b0");
+    EXPECT_EQ(rows[3].legDistance, "");
+    EXPECT_EQ(rows[3].legCourse, "");
+    EXPECT_TRUE(RouteLeg::of({}, km.units).empty());
 }

@@ -43,6 +43,7 @@ class GTGraphView : public QWidget {
     int selectedPoint() const { return selectedIndex; }
     // The text shown beside the sample under the pointer (-1: none).
     void setHover(int index, const QString& text);
+    int hoveredSample() const { return hoverIndex; }
 
     // The plotting rectangle in widget coordinates.
     QRectF plotRect() const { return bb; }

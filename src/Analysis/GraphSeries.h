@@ -43,8 +43,16 @@ class GraphSeries {
     // The unit the series is written in.
     static const GTLinearUnit& unit(GraphSeriesKind kind, const SVUnits& units);
 
-    // The value at fix `index` in base units (m, m/s), NaN when it has none. Rates are
-    // those towards the next fix; the last fix repeats the last segment's.
+    // Rates are averaged over this time around each fix [s]: fix-to-fix rates of a 1 s log
+    // with whole-metre altitudes jump by a metre a second and hide the climbs.
+    static constexpr double RATE_WINDOW = 10.0;
+    // Fixes looked at on each side of a fix for the window (a bound for dense logs).
+    static constexpr unsigned MAX_WINDOW_FIXES = 1000;
+
+    // The value at fix `index` in base units (m, m/s), NaN when it has none. Rates are those
+    // between the first and the last fix within RATE_WINDOW centred on the fix (vertical: both
+    // with an altitude; ground speed: along the track); where the window holds no other fix,
+    // those towards the next fix, and at the last fix those of the last segment.
     static double value(const Track& track, GraphSeriesKind kind, unsigned index, const TerrainHeight& terrain);
 
     static GraphSamples samples(const Track& track, GraphSeriesKind kind, const SVUnits& units,

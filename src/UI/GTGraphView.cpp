@@ -215,16 +215,6 @@ void GTGraphView::paintEvent(QPaintEvent* e) {
     drawAxis(p, true, e->rect());
     drawAxis(p, false, e->rect());
 
-    if (selectedIndex >= 0 && static_cast<std::size_t>(selectedIndex) < dataNum) {
-        QPointF at = locationOfSample(selectedIndex);
-        // A sample without a value is marked on the bottom of the plot.
-        if (std::isnan(dataY[selectedIndex])) at.setY(bb.bottom());
-        p.setRenderHint(QPainter::Antialiasing, true);
-        p.setPen(Qt::NoPen);
-        p.setBrush(indexColor);
-        p.drawEllipse(at, INDEX_MARK_SIZE / 2, INDEX_MARK_SIZE / 2);
-    }
-
     if (!curveValid) buildCurve();
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setPen(QPen(graphColor, 1.0));
@@ -233,6 +223,17 @@ void GTGraphView::paintEvent(QPaintEvent* e) {
     for (const QPolygonF& stretch : curve)
         if (stretch.boundingRect().intersects(QRectF(e->rect()))) p.drawPolyline(stretch);
     p.setClipping(false);
+    // The mark goes on top of the curve, outlined, so that it shows on a curve of its colour.
+    if (selectedIndex >= 0 && static_cast<std::size_t>(selectedIndex) < dataNum) {
+        QPointF at = locationOfSample(selectedIndex);
+        // A sample without a value is marked on the bottom of the plot.
+        if (std::isnan(dataY[selectedIndex])) at.setY(bb.bottom());
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setPen(QPen(Qt::black, 1));
+        p.setBrush(indexColor);
+        p.drawEllipse(at, INDEX_MARK_SIZE / 2, INDEX_MARK_SIZE / 2);
+    }
+
     drawHover(p);
 }
 
@@ -248,9 +249,9 @@ void GTGraphView::drawAxis(QPainter& p, bool xAxis, const QRectF& exposed) const
         std::snprintf(message, sizeof message, "GTGraphView : divType is NULL (pos = %f) !", v);
         warning(message);
     }
-    const double h = (axis.getCrossing() - min) / (max - min);
-    // The axis line: the x axis at the crossing height, the y axis at the crossing column.
-    const double line = xAxis ? snap(bb.bottom() - h * bb.height()) : snap(bb.left() + h * bb.width());
+    // The axes stand on the plot's bottom and left edges, where their labels stay clear of
+    // the curve; a range across zero gets a zero line through the plot instead.
+    const double line = xAxis ? snap(bb.bottom()) : snap(bb.left());
     const auto along = [&](double v) {
         const double f = (v - min) / (max - min);
         return xAxis ? bb.left() + f * bb.width() : bb.bottom() - f * bb.height();
@@ -288,6 +289,13 @@ void GTGraphView::drawAxis(QPainter& p, bool xAxis, const QRectF& exposed) const
         }
     }
     p.setPen(QPen(Qt::black, 1));
+    if (min < axis.getCrossing() && axis.getCrossing() < max) {
+        const double zero = snap(along(axis.getCrossing()));
+        if (xAxis)
+            p.drawLine(QPointF(zero, bb.top()), QPointF(zero, bb.bottom()));
+        else
+            p.drawLine(QPointF(bb.left(), zero), QPointF(bb.right(), zero));
+    }
     if (xAxis) {
         p.drawLine(QPointF(bb.left(), line), QPointF(bb.right(), line));
         const double w = fm.horizontalAdvance(xLabel);

@@ -46,6 +46,9 @@ LegTable::LegTable(QWidget* parent) : QWidget(parent) {
         table->setItem(r, ValueColumn, new QTableWidgetItem);
         table->item(r, ValueColumn)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
+    // Rows as tall as a line of text, so that the table stays small.
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
     table->setFixedHeight(table->verticalHeader()->length() + 2 * table->frameWidth());
     connect(table, &QTableWidget::customContextMenuRequested, this, &LegTable::showMenu);
     layout->addWidget(table);

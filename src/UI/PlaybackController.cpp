@@ -23,7 +23,7 @@
 
 namespace {
 constexpr int MAX_SKIP = 1000;         // fixes per tick
-constexpr double DEFAULT_TILT = 60.0;  // [deg]
+constexpr double DEFAULT_TILT = 45.0;  // [deg]
 constexpr double MAX_TILT = 90.0;      // [deg]
 constexpr int DEFAULT_SPAN = 10;       // fixes over which the course is taken
 constexpr int MAX_SPAN = 1000;

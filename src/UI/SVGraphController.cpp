@@ -230,8 +230,11 @@ QString SVGraphController::valuesAt(int index) const {
         if (!GraphSeries::offers(*track, series, terrainLoaded())) continue;
         const double v = GraphSeries::value(*track, series, static_cast<unsigned>(index), terrainHeight);
         const bool rate = series == GraphSeriesKind::VerticalSpeed || series == GraphSeriesKind::GroundSpeed;
+        // The graph's rates are averages over a few seconds, unlike the information panel's.
+        const QString title = rate ? tr("%1 (%2 s)").arg(tr(GraphSeries::title(series))).arg(GraphSeries::RATE_WINDOW)
+                                   : tr(GraphSeries::title(series));
         lines << QString("%1: %2").arg(
-            tr(GraphSeries::title(series)),
+            title,
             QString::fromStdString(GraphSeries::unit(series, *u).format(v, rate ? RATE_DIGITS : ALTITUDE_DIGITS)));
     }
     return lines.join('\n');

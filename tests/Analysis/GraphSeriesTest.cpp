@@ -63,6 +63,28 @@ TEST(GraphSeries, RatesHeightAboveGroundAndPressure) {
     EXPECT_DOUBLE_EQ(baro.minY, 990);
 }
 
+TEST(GraphSeries, RatesOfADenseLogAreAveragedOverTheWindow) {
+    // One fix a second, climbing a whole metre every two seconds, north at 0.0001 deg a second.
+    auto t = std::make_unique<Track>();
+    for (int i = 0; i <= 20; ++i) {
+        auto* p = new TrackPoint(i, 45.0f + 0.0001f * i, 6.0f, 1000.0f + static_cast<float>(i / 2));
+        p->setTrack(t.get());
+        t->push_back(p);
+    }
+    ASSERT_DOUBLE_EQ(GraphSeries::RATE_WINDOW, 10.0);
+    analysistest::Units metric(2, 2, 4, 4);
+    const GraphSamples vz = GraphSeries::samples(*t, GraphSeriesKind::VerticalSpeed, metric.units, terrain);
+    EXPECT_FLOAT_EQ(vz.y[10], 0.5);      // (1007 - 1002) m over 10 s, not 0 or 1
+    EXPECT_FLOAT_EQ(vz.y[0], 2.0f / 5);  // the window is cut by the start
+    EXPECT_DOUBLE_EQ(GraphSeries::value(*t, GraphSeriesKind::VerticalSpeed, 10, terrain), 0.5);
+    const GraphSamples speed = GraphSeries::samples(*t, GraphSeriesKind::GroundSpeed, metric.units, terrain);
+    EXPECT_NEAR(speed.y[10], GraphSeries::value(*t, GraphSeriesKind::GroundSpeed, 10, terrain), 1e-4);
+    EXPECT_NEAR(speed.y[10], GTCoordinates::approxDist4d(45.0005f, 6, 45.0015f, 6) / 10, 1e-3);
+    // A window end without altitude: the fix's own segment.
+    (*t)[16]->altValid = false;
+    EXPECT_DOUBLE_EQ(GraphSeries::value(*t, GraphSeriesKind::VerticalSpeed, 11, terrain), 1.0);
+}
+
 TEST(GraphSeries, WhatCannotBePlotted) {
     analysistest::Units metric;
     auto one = makeTrack({{0, 45, 6, 1000}});

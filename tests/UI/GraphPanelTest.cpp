@@ -94,7 +94,7 @@ TEST_F(GraphPanel, SeriesHoverAndHeightAboveGround) {
     EXPECT_TRUE(uitest::waitUntil([&] { return graphView()->hoveredSample() == hovered; }));
     EXPECT_TRUE(graph()->valuesAt(hovered).contains("Altitude: "));
     EXPECT_TRUE(graph()->valuesAt(hovered).contains("Pressure altitude: "));  // the log has a barometer
-    EXPECT_TRUE(graph()->valuesAt(hovered).contains("Vertical speed: "));
+    EXPECT_TRUE(graph()->valuesAt(hovered).contains("Vertical speed (10 s): "));
 
     // A track without a barometer: the pressure entry cannot be chosen.
     graph()->setSeries(GraphSeriesKind::PressureAltitude);

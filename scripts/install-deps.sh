@@ -14,6 +14,7 @@ PACKAGES=(
   gpsbabel time libxml2-utils
   fonts-dejavu-core libfreetype-dev
   python3
+  dpkg-dev lintian desktop-file-utils xdg-utils shared-mime-info libfile-mimeinfo-perl man-db
 )
 
 missing=()

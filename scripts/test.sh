@@ -22,11 +22,14 @@ run_suite() {
   xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$dir" -j "$jobs" --timeout 90
 }
 
-configs=${SKYVELL_TEST_CONFIGS:-"release asan"}
+configs=${SKYVELL_TEST_CONFIGS:-"release package asan"}
 for config in $configs; do
   echo "=== $config build"
   case $config in
     release) run_suite build/release -DCMAKE_BUILD_TYPE=Release -DSKYVELL_WERROR=ON ;;
+    package)  # the Debian package of the release build, checked and run from a temporary root
+      [ -f build/release/CPackConfig.cmake ] || run_suite build/release -DCMAKE_BUILD_TYPE=Release -DSKYVELL_WERROR=ON
+      xvfb-run -a -s "-screen 0 1280x1024x24" bash scripts/check-package.sh build/release ;;
     asan)
       export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1
       export LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp:print_suppressions=0

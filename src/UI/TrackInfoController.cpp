@@ -106,6 +106,7 @@ void TrackInfoController::refresh() {
         }
     }
     watchDocument();
+    if (!waypoint) waypointPage->forget();
     if (track) {
         // The whole-flight figures cost a pass over the fixes: once per track, not per fix.
         if (track != summarised || track->size() != summarisedFixes) {

@@ -166,6 +166,12 @@ void WaypointInfoPage::showWaypoint(Waypoint* w, SVDocument* doc, const QString&
     filling = false;
 }
 
+void WaypointInfoPage::forget() {
+    waypoint = nullptr;
+    editable = nullptr;
+    document = nullptr;
+}
+
 void WaypointInfoPage::edited() {
     if (document && waypoint) document->waypointModified(waypoint);
 }
@@ -225,9 +231,7 @@ void WaypointInfoPage::deleteWaypoint() {
     if (!waypoint || !document) return;
     Waypoint* gone = waypoint;
     SVDocument* doc = document;
-    waypoint = nullptr;
-    editable = nullptr;
-    document = nullptr;
+    forget();
     // Selects the next waypoint (or nothing), which shows it here again.
     doc->deleteWaypoint(gone, true);
 }

@@ -21,6 +21,9 @@ class WaypointInfoPage : public QWidget {
     // Shows the waypoint of the document (the waypoint stays owned by it).
     void showWaypoint(Waypoint* waypoint, SVDocument* document, const QString& documentName, const SVUnits& units);
     Waypoint* shownWaypoint() const { return waypoint; }
+    // Lets go of the waypoint before the page is left: it may be gone by the time a field
+    // that loses the focus reports its edit.
+    void forget();
 
     // Deletes the shown waypoint from its document, which selects the next one.
     void deleteWaypoint();

@@ -40,6 +40,8 @@ PlaybackController::PlaybackController(SVViewManager* viewManager, QWidget* pare
     top->addWidget(playButton);
     clock = new QLabel(this);
     clock->setObjectName("playbackClock");
+    // A new time on every tick does not lay the panel out again.
+    clock->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     top->addWidget(clock, 1);
     layout->addLayout(top);
 

@@ -98,6 +98,8 @@ QLabel* TrackInfoPage::value(const char* name) {
     auto* label = new QLabel(this);
     label->setObjectName(name);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // A new text does not move the form around (the values change on every replay tick).
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     return label;
 }
 
@@ -158,11 +160,14 @@ void TrackInfoPage::showTrack(const Track& track, const QString& documentName, c
 void TrackInfoPage::showPoint(const Track& track, unsigned point, const SVUnits& units) {
     filling = true;
     const int count = static_cast<int>(std::min<std::size_t>(track.size(), std::numeric_limits<int>::max()));
-    pointBox->setEnabled(count > 0);
-    pointBox->setRange(count > 0 ? 1 : 0, count);
-    pointCount->setText(tr("of %1").arg(count));
+    // During a replay this runs for every fix: only what changed is touched.
+    if (pointBox->maximum() != count) {
+        pointBox->setEnabled(count > 0);
+        pointBox->setRange(count > 0 ? 1 : 0, count);
+        pointCount->setText(tr("of %1").arg(count));
+    }
     if (point >= 1 && point <= track.size()) {
-        pointBox->setValue(static_cast<int>(point));
+        if (pointBox->value() != static_cast<int>(point)) pointBox->setValue(static_cast<int>(point));
         const FixReadout r = FixReadout::of(track, point - 1, units);
         time->setText(DisplayTime::time(r.time));
         altitude->setText(text(r.altitude));

@@ -323,6 +323,8 @@ void SVViewManager::selectObject(WorldObject* toSelect, unsigned subItem) {
         selection.push_back(toSelect);
     }
     linkedObj = nullptr;
+    // The line of the link that is gone would otherwise stay drawn.
+    world3D->eraseLine();
     notifyObservers(SELECTION_CHANGED);
     world3D->setNeedsDisplay(false);
 }

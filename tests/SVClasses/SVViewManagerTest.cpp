@@ -286,6 +286,19 @@ TEST_F(SVViewManagerPickTest, MouseDownOnFixSelectsItThenLinkFollowsDrag) {
     vm->removeObserver(&rec);
 }
 
+TEST_F(SVViewManagerPickTest, SelectingFromAPanelDropsTheLinkAndItsLine) {
+    int x5, y5, x15, y15;
+    pixelOf(5, x5, y5);
+    pixelOf(15, x15, y15);
+    ASSERT_TRUE(vm->mouseAction(SVViewManager::MouseDown, x5, y5));
+    ASSERT_TRUE(vm->mouseAction(SVViewManager::MouseDragged, x15, y15));
+    ASSERT_TRUE(vm->getWorld3D()->isDrawingLine());
+    vm->selectObject(render.get(), 10);
+    EXPECT_EQ(vm->getLinkedObject(), nullptr);
+    EXPECT_FALSE(vm->getWorld3D()->isDrawingLine());
+    EXPECT_EQ(render->getSelectedPoint(), 10u);
+}
+
 TEST_F(SVViewManagerPickTest, ReleaseOnTheSameColumnKeepsTheDragLink) {
     int x5, y5, x15, y15;
     pixelOf(5, x5, y5);

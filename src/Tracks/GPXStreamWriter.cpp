@@ -282,13 +282,18 @@ void GPXStreamWriter::pointAttributes(double lat, double lon) {
     raw('"');
 }
 
-void GPXStreamWriter::trackPoint(double lat, double lon, double alt, long time) {
+void GPXStreamWriter::trackPoint(double lat, double lon, double alt, long time, double pressureAltitude) {
     beginElement("trkpt", 5);
     pointAttributes(lat, lon);
     if (!std::isnan(alt)) numberElement("ele", 3, alt);
     if (time != 0) {
         char text[gpxtime::TEXT_LENGTH + 1];
         textElement("time", 4, text, gpxtime::formatTime(time, text));
+    }
+    if (!std::isnan(pressureAltitude)) {
+        beginElement("extensions", 10);
+        numberElement("svk:pressureAltitude", 20, pressureAltitude);
+        endElement("extensions", 10);
     }
     endElement("trkpt", 5);
     flushIfFull();

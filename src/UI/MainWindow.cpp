@@ -108,9 +108,25 @@ void MainWindow::buildMenus() {
     view->addAction(tr("&Reset View"), this, [this] { glView->resetViewParameters(); });
     QAction* full = view->addAction(tr("&Full Screen"), this, [this] { setViewFullScreen(!viewFullScreen); });
     full->setShortcut(QKeySequence::FullScreen);
+    addAltitudeSourceEntry(view);
     view->addSeparator();
     for (QDockWidget* dock : findChildren<QDockWidget*>()) view->addAction(dock->toggleViewAction());
     addPlaybackMenuEntries(view);
+}
+
+void MainWindow::addAltitudeSourceEntry(QMenu* menu) {
+    SVViewManager* vm = SVViewManager::shared();
+    if (!vm) return;
+    menu->addSeparator();
+    QAction* pressure = menu->addAction(tr("&Pressure Altitudes"));
+    pressure->setObjectName("pressureAltitudesAction");
+    pressure->setCheckable(true);
+    pressure->setChecked(vm->getAltitudeSource() == AltitudeSource::Pressure);
+    pressure->setToolTip(tr("Show the barometer's altitudes instead of the GNSS ones where the log has both"));
+    connect(pressure, &QAction::toggled, this, [](bool on) {
+        if (SVViewManager* manager = SVViewManager::shared())
+            manager->setAltitudeSource(on ? AltitudeSource::Pressure : AltitudeSource::Gnss, manager->getAltitudeQnh());
+    });
 }
 
 void MainWindow::rebuildRecentMenu() {

@@ -2,6 +2,7 @@
 
 #include "SVClasses/SVViewManager.h"
 #include "UI/DocumentController.h"
+#include "UI/KmlExport.h"
 #include "UI/MessageField.h"
 #include "UI/MouseModeSelector.h"
 #include "UI/OGLView.h"
@@ -100,6 +101,8 @@ void MainWindow::buildMenus() {
                         [this] { documents->save(documents->currentDocument()); });
         file->addAction(tr("Save &As…"), QKeySequence::SaveAs, this,
                         [this] { documents->saveAs(documents->currentDocument()); });
+        file->addAction(tr("Export as &KML…"), this, [this] { exportDocumentAsKml(documents->currentDocument()); })
+            ->setObjectName("exportKmlAction");
         file->addSeparator();
     }
     file->addAction(tr("&Quit"), QKeySequence::Quit, this, &QWidget::close);

@@ -9,6 +9,7 @@
 #include "UI/MainWindow.h"
 #include "UI/QtTestEnvironment.h"
 #include "UI/SVGraphController.h"
+#include "UI/SVNSDocument.h"
 #include "UI/TrackInfoController.h"
 #include "World/TrackRender.h"
 
@@ -50,6 +51,7 @@ TEST_F(AltitudeSourceMenu, ScenePanelAndGraphFollowTheChosenAltitude) {
     const unsigned fix = static_cast<unsigned>(track.size() / 2);
     const float gnss = track[fix]->alt;
     const Shown before = shownAt(fix);
+    const bool wasEdited = flightDoc()->isEdited();
     // A QNH stored earlier (the preferences panel will set it) applies to the pressure altitudes.
     vm().setAltitudeSource(AltitudeSource::Gnss, 1020.0f);
     action->trigger();
@@ -64,6 +66,8 @@ TEST_F(AltitudeSourceMenu, ScenePanelAndGraphFollowTheChosenAltitude) {
     const double rise = (pressure - gnss) * vm().getAltitudeZoomFactor();
     EXPECT_NEAR(after.sceneHeight - before.sceneHeight, rise, 0.01 * std::abs(rise) + 0.1);
     EXPECT_EQ(Skyvell::handle().getPreferences().getString("AltitudeSource", ""), "1");
+    // A view of the data, not an edit: the document has nothing new to save.
+    EXPECT_EQ(flightDoc()->isEdited(), wasEdited);
 
     action->trigger();
     EXPECT_EQ(track.getShownAltitudes(), AltitudeSource::Gnss);

@@ -13,6 +13,7 @@
 struct LineSettings {
     int speed = 4800;                  // [bit/s]
     bool softwareFlowControl = false;  // XON/XOFF for input and output
+    bool discardUnreadInput = true;    // false to switch speed in the middle of a transfer
 };
 
 class SerialPort {

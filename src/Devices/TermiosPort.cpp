@@ -104,9 +104,9 @@ SerialPort::ConfigureFailure TermiosPort::configure(const LineSettings& settings
         fail(errno);
         return ConfigureFailure::INPUT_SPEED;
     }
-    // Applied at once, unread input dropped: waiting for pending output first could
-    // wait without end on a flow-controlled line.
-    tcflush(fd, TCIFLUSH);
+    // Applied at once: waiting for pending output first could wait without end on a
+    // flow-controlled line.
+    if (settings.discardUnreadInput) tcflush(fd, TCIFLUSH);
     if (tcsetattr(fd, TCSANOW, &options) != 0) {
         fail(errno);
         return ConfigureFailure::OPTIONS;
@@ -173,7 +173,10 @@ bool TermiosPort::close() {
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(DRAIN_LIMIT_MS);
     int queued = 0;
     while (ioctl(fd, TIOCOUTQ, &queued) == 0 && queued > 0 && Clock::now() < deadline) usleep(10000);
-    tcflush(fd, TCIOFLUSH);
+    // Only what could not leave in time is dropped: on a pseudo-terminal a flush of the
+    // output would also take back what the other side has not read yet.
+    if (queued > 0) tcflush(fd, TCOFLUSH);
+    tcflush(fd, TCIFLUSH);
     bool restored = tcsetattr(fd, TCSANOW, &oldOptions) == 0;
     if (!restored) fail(errno);
     ::close(fd);

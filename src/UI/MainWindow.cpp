@@ -1,6 +1,7 @@
 #include "UI/MainWindow.h"
 
 #include "UI/DocumentController.h"
+#include "UI/DownloadPanel.h"
 #include "UI/MessageField.h"
 #include "UI/MouseModeSelector.h"
 #include "UI/OGLView.h"
@@ -90,6 +91,15 @@ void MainWindow::buildMenus() {
     full->setShortcut(QKeySequence::FullScreen);
     view->addSeparator();
     for (QDockWidget* dock : findChildren<QDockWidget*>()) view->addAction(dock->toggleViewAction());
+
+    QMenu* gps = menuBar()->addMenu(tr("&GPS"));
+    gps->setObjectName("gpsMenu");
+    gps->addAction(tr("&Download…"), this, &MainWindow::showGPSPanel);
+}
+
+void MainWindow::showGPSPanel() {
+    if (!downloadPanel) downloadPanel = new DownloadPanel(this);
+    downloadPanel->runModal(documents);
 }
 
 void MainWindow::rebuildRecentMenu() {

@@ -8,6 +8,7 @@
 #include <QMainWindow>
 
 class DocumentController;
+class DownloadPanel;
 class MessageField;
 class MouseModeSelector;
 class OGLView;
@@ -26,6 +27,9 @@ class MainWindow : public QMainWindow {
     MessageField* messageField() const { return message; }
 
     void setViewFullScreen(bool on);
+    // GPS > Download: the download panel, made on first use and kept.
+    void showGPSPanel();
+    DownloadPanel* gpsPanel() const { return downloadPanel; }
     bool isViewFullScreen() const { return viewFullScreen; }
 
     // Files a drop would open (flight files only).
@@ -52,6 +56,7 @@ class MainWindow : public QMainWindow {
     QWidget* bottomBar = nullptr;
     DocumentController* documents;
     QMenu* recentMenu = nullptr;
+    DownloadPanel* downloadPanel = nullptr;
     bool viewFullScreen = false;
     bool wasMaximized = false;
     QList<QDockWidget*> visibleDocksBeforeFullScreen;

@@ -1,6 +1,8 @@
 #include "Devices/DeviceCatalog.h"
 
+#include "Devices/IQCompeoIO.h"
 #include "Devices/MLRSP24XCIO.h"
+#include "Devices/PalmIO.h"
 
 const std::vector<int>& DeviceCatalog::serialSpeeds() {
     static const std::vector<int> speeds{4800, 9600, 19200, 38400, 57600, 115200};
@@ -20,7 +22,9 @@ const std::vector<DeviceKind>& DeviceCatalog::kinds() {
 
 std::unique_ptr<SerialDevice> DeviceCatalog::create(int index) {
     switch (index) {
+    case 1: return std::make_unique<PalmIO>();
     case 2: return std::make_unique<MLRSP24XCIO>();
+    case 4: return std::make_unique<IQCompeoIO>();
     default: return nullptr;
     }
 }

@@ -22,6 +22,10 @@ class PortLineReader {
     // arrive is kept for the next call. CLOSED, FAILED: as the port says.
     SerialPort::ReadResult::Status readLine(SerialPort& port, std::string& line, std::size_t maxLength, int timeoutMs,
                                             const std::atomic<bool>* go = nullptr);
+    // The same, but TIMEOUT already when no byte of the line came within `firstByteMs`
+    // (a line that has begun gets the whole `timeoutMs` to end).
+    SerialPort::ReadResult::Status readLine(SerialPort& port, std::string& line, std::size_t maxLength, int firstByteMs,
+                                            int timeoutMs, const std::atomic<bool>* go);
     // Forgets bytes received but not delivered (after the port was reopened).
     void clear() { pending.clear(); }
 

@@ -1,5 +1,6 @@
 #include "Devices/DeviceCatalog.h"
 
+#include "Devices/GPSBabelIO.h"
 #include "Devices/IQCompeoIO.h"
 #include "Devices/MLRSP24XCIO.h"
 #include "Devices/PalmIO.h"
@@ -22,8 +23,10 @@ const std::vector<DeviceKind>& DeviceCatalog::kinds() {
 
 std::unique_ptr<SerialDevice> DeviceCatalog::create(int index) {
     switch (index) {
+    case 0: return std::make_unique<GPSBabelIO>(Garmin);
     case 1: return std::make_unique<PalmIO>();
     case 2: return std::make_unique<MLRSP24XCIO>();
+    case 3: return std::make_unique<GPSBabelIO>(Magellan);
     case 4: return std::make_unique<IQCompeoIO>();
     default: return nullptr;
     }

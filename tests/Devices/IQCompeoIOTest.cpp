@@ -2,8 +2,8 @@
 // waypoints and routes as the instrument serves them, silence and hang-ups, and the
 // malformed answer lines.
 #include "Devices/IQCompeoIO.h"
-#include "Devices/CompeoEmulator.h"
 #include "Devices/DeviceTestSupport.h"
+#include "Devices/NmeaQueryEmulator.h"
 #include "Toolkit/CivilTime.h"
 #include "Toolkit/Exceptions.h"
 #include "support/TestSupport.h"
@@ -47,7 +47,7 @@ std::string flightLog(int n, std::vector<Fix>& fixes) {
 
 TEST(IQCompeoIO, DownloadsTheFlightLogItServes) {
     std::vector<Fix> fixes;
-    CompeoEmulator compeo;
+    NmeaQueryEmulator compeo;
     compeo.answers["$PBRIGC,"] = flightLog(40, fixes);
     compeo.start();
     testsupport::TempDir dir;
@@ -74,7 +74,7 @@ TEST(IQCompeoIO, DownloadsTheFlightLogItServes) {
 }
 
 TEST(IQCompeoIO, ReadsWaypointsAndLogsRoutes) {
-    CompeoEmulator compeo;
+    NmeaQueryEmulator compeo;
     compeo.answers["$PBRSNP,"] = IDENTITY;
     compeo.answers["$PBRWPS,"] = "$PBRWPS,4530.000,S,00615.000,E,SUMMIT,Highest point    ,3000*00\r\n"
                                  "$PBRWPS,0808.080,N,00909.090,W,LZ    ,Landing zone     ,-200*00\r\n"
@@ -108,7 +108,7 @@ TEST(IQCompeoIO, ReadsWaypointsAndLogsRoutes) {
 }
 
 TEST(IQCompeoIO, SilenceIsAnEmptyResultAndAHangUpAnError) {
-    CompeoEmulator silent;
+    NmeaQueryEmulator silent;
     silent.start();
     IQCompeoIO io;
     io.setPort(silent.port());
@@ -118,7 +118,7 @@ TEST(IQCompeoIO, SilenceIsAnEmptyResultAndAHangUpAnError) {
     silent.stop();
 
     std::vector<Fix> fixes;
-    CompeoEmulator unplugged;
+    NmeaQueryEmulator unplugged;
     unplugged.answers["$PBRIGC,"] = flightLog(40, fixes);
     unplugged.hangUpAfterLines = 10;
     unplugged.start();
@@ -131,7 +131,7 @@ TEST(IQCompeoIO, SilenceIsAnEmptyResultAndAHangUpAnError) {
 
 TEST(IQCompeoIO, StopKeepsTheLinesReadSoFar) {
     std::vector<Fix> fixes;
-    CompeoEmulator compeo;
+    NmeaQueryEmulator compeo;
     compeo.answers["$PBRIGC,"] = flightLog(400, fixes);
     compeo.lineGapMs = 20;
     compeo.start();
@@ -176,7 +176,7 @@ TEST(IQCompeoIO, MalformedAnswersAreSkippedOrBounded) {
     for (const Case& c : cases) {
         const auto path = testsupport::sharedData(std::string("malformed/nmea/") + c.file);
         SKIP_IF_MISSING(path);
-        CompeoEmulator compeo;
+        NmeaQueryEmulator compeo;
         compeo.lineGapMs = 0;
         compeo.answers[c.query] = testsupport::readFile(path);
         compeo.start();

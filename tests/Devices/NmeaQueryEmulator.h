@@ -1,7 +1,8 @@
-// A Compeo flight instrument on a pseudo-terminal, for tests: it answers each of its
-// queries ($PBRSNP, $PBRIGC, $PBRWPS, $PBRRTS, checksum and all) with the text the test
-// set, line by line, and counts the queries. Faults: silence, a hang-up after a number
-// of lines.
+// An instrument that answers NMEA-style queries on a pseudo-terminal, for tests: the
+// Compeo ($PBRSNP, $PBRIGC, $PBRWPS, $PBRRTS) or a Magellan receiver as gpsbabel talks
+// to it ($PMGNCMD,VERSION / TRACK,2 / WAYPOINT). Each query whose checksum is right is
+// answered with the text the test set, line by line; queries are counted. Faults:
+// silence, a hang-up after a number of lines.
 #pragma once
 
 #include "Devices/PtyLink.h"
@@ -12,10 +13,10 @@
 #include <string>
 #include <thread>
 
-class CompeoEmulator {
+class NmeaQueryEmulator {
   public:
-    CompeoEmulator() = default;
-    ~CompeoEmulator() { stop(); }
+    NmeaQueryEmulator() = default;
+    ~NmeaQueryEmulator() { stop(); }
 
     const std::string& port() const { return link.slavePath(); }
     PtyLink& line() { return link; }

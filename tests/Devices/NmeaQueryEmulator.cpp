@@ -1,27 +1,27 @@
-#include "Devices/CompeoEmulator.h"
+#include "Devices/NmeaQueryEmulator.h"
 
 #include <chrono>
 #include <cstdio>
 
 using namespace std::chrono_literals;
 
-void CompeoEmulator::start() {
+void NmeaQueryEmulator::start() {
     running = true;
     worker = std::thread([this] { run(); });
 }
 
-void CompeoEmulator::stop() {
+void NmeaQueryEmulator::stop() {
     running = false;
     if (worker.joinable()) worker.join();
 }
 
-int CompeoEmulator::queries(const std::string& query) const {
+int NmeaQueryEmulator::queries(const std::string& query) const {
     std::lock_guard<std::mutex> lock(m);
     auto it = heardQueries.find(query);
     return it == heardQueries.end() ? 0 : it->second;
 }
 
-void CompeoEmulator::answer(const std::string& text, int& linesSent) {
+void NmeaQueryEmulator::answer(const std::string& text, int& linesSent) {
     std::size_t begin = 0;
     while (begin < text.size() && running) {
         std::size_t end = text.find('\n', begin);
@@ -38,7 +38,7 @@ void CompeoEmulator::answer(const std::string& text, int& linesSent) {
     }
 }
 
-void CompeoEmulator::run() {
+void NmeaQueryEmulator::run() {
     std::string heard;
     int linesSent = 0;
     while (running) {

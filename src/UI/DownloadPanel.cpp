@@ -197,6 +197,9 @@ void DownloadPanel::download() {
 void DownloadPanel::finishDownload(const std::optional<DeviceDownload::Failure>& failure) {
     if (worker.joinable()) worker.join();
     trackCount->setText(QString::fromStdString(DeviceDownload::trackCountText(job.trackCount())));
+    // A stopped download is no failure, but what it gives may be only part of the flight.
+    if (stopRequested && !failure) progressText->setText(tr(STOPPED_TEXT));
+    stopRequested = false;
     if (failure) {
         QMessageBox box(QMessageBox::Warning, windowTitle(), QString::fromStdString(failure->message), QMessageBox::Ok,
                         this);
@@ -207,7 +210,11 @@ void DownloadPanel::finishDownload(const std::optional<DeviceDownload::Failure>&
     emit downloadFinished();
 }
 
-void DownloadPanel::cancel() { job.cancel(); }
+void DownloadPanel::cancel() {
+    if (!downloading) return;
+    stopRequested = true;
+    job.cancel();
+}
 
 void DownloadPanel::done(int result) {
     if (downloading) return;

@@ -32,6 +32,8 @@ class DownloadPanel : public QDialog {
     static constexpr const char* NO_PORT_DETAIL =
         "Make sure your serial port adapter is properly plugged in and with drivers installed then try again";
 
+    static constexpr const char* STOPPED_TEXT = "Stopped: the download is incomplete; what arrived is kept";
+
     explicit DownloadPanel(QWidget* parent = nullptr);
     ~DownloadPanel() override;
 
@@ -70,6 +72,7 @@ class DownloadPanel : public QDialog {
     DeviceDownload job;
     std::thread worker;
     bool downloading = false;
+    bool stopRequested = false;
     bool loaded = false;
     std::unique_ptr<DownloadProgressListener> progressL;
 

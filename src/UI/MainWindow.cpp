@@ -2,6 +2,7 @@
 
 #include "UI/DocumentController.h"
 #include "UI/DownloadPanel.h"
+#include "UI/InstrumentImportDialog.h"
 #include "UI/MessageField.h"
 #include "UI/MouseModeSelector.h"
 #include "UI/OGLView.h"
@@ -74,6 +75,7 @@ void MainWindow::buildMenus() {
         file->addAction(tr("&Open…"), QKeySequence::Open, this, [this] { documents->openWithPanel(); });
         recentMenu = file->addMenu(tr("Open &Recent"));
         rebuildRecentMenu();
+        file->addAction(tr("&Import from Instrument…"), this, [this] { InstrumentImportDialog::run(this, documents); });
         file->addSeparator();
         file->addAction(tr("&Close"), QKeySequence::Close, this,
                         [this] { documents->close(documents->currentDocument()); });

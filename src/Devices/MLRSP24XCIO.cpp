@@ -6,6 +6,8 @@
 #include "SVClasses/ProgressListener.h"
 #include "Toolkit/CivilTime.h"
 #include "Toolkit/Exceptions.h"
+#include "Tracks/Track.h"
+#include "Waypoint/Waypoint.h"
 
 #include <cstring>
 #include <iostream>
@@ -32,14 +34,28 @@ void MLRSP24XCIO::setSpeed(int s) {
     fastSpeed = s;
 }
 
+// What the other kind of download would have kept (binary waypoints inside a track
+// transfer) is read and dropped.
 void MLRSP24XCIO::downloadTracks(std::vector<Track*>& tracks, ProgressListener* listener) {
     std::vector<Waypoint*> scratch;
-    download(true, tracks, false, scratch, listener);
+    try {
+        download(true, tracks, false, scratch, listener);
+    } catch (...) {
+        for (Waypoint* w : scratch) delete w;
+        throw;
+    }
+    for (Waypoint* w : scratch) delete w;
 }
 
 void MLRSP24XCIO::downloadWaypoints(std::vector<Waypoint*>& waypoints, ProgressListener* listener) {
     std::vector<Track*> scratch;
-    download(false, scratch, true, waypoints, listener);
+    try {
+        download(false, scratch, true, waypoints, listener);
+    } catch (...) {
+        for (Track* t : scratch) delete t;
+        throw;
+    }
+    for (Track* t : scratch) delete t;
 }
 
 void MLRSP24XCIO::closePort() {

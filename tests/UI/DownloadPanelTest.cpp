@@ -199,3 +199,33 @@ TEST(DownloadPanel, AFailedDownloadSaysWhyAndOpensNothing) {
     EXPECT_TRUE(alertDetail.startsWith("Check:\n that you have chosen the right type of GPS"));
     EXPECT_TRUE(documents.documents().empty());
 }
+
+TEST(DownloadPanel, StopEndsTheDownloadAndSaysItIsIncomplete) {
+    uitest::app();
+    MlrEmulator receiver;
+    receiver.fixes = flightOverTheTile();
+    receiver.fault = MlrEmulator::SILENT_AFTER_DEBUT;
+    receiver.start();
+    QSettings prefs;
+    prefs.clear();
+    prefs.setValue("GPSDeviceName", "MLR SP24XC");
+    prefs.setValue("GPSPortName", QString::fromStdString(receiver.port()));
+    DownloadPanel panel;
+    QString status;
+    uitest::DialogAnswerer answer([&](QDialog* dialog) {
+        auto* p = qobject_cast<DownloadPanel*>(dialog);
+        ASSERT_TRUE(p);
+        p->download();
+        p->reject();  // closing is ignored while a download runs
+        EXPECT_TRUE(p->isVisible());
+        uitest::pump(300);
+        p->cancel();
+        EXPECT_TRUE(uitest::waitUntil([&] { return !p->isDownloading(); }));
+        status = p->findChild<QLabel*>("progressText")->text();
+        p->accept();
+    });
+    DocumentController documents;
+    EXPECT_EQ(panel.runModal(&documents), nullptr) << "nothing arrived before Stop";
+    receiver.stop();
+    EXPECT_EQ(status.toStdString(), DownloadPanel::STOPPED_TEXT);
+}

@@ -21,7 +21,8 @@ const char* const RENDER_USAGE =
     "                           its image file) or the first one that covers the flight\n"
     "  --map-decal              the map replaces the terrain colours instead of being shaded\n"
     "  --support-dir DIR        support folder with the DEMs/ and Maps/ folders\n"
-    "  -h, --help               this text\n";
+    "  -h, --help               this text\n"
+    "  --version                the version\n";
 
 namespace {
 

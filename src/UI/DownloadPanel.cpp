@@ -107,7 +107,7 @@ void DownloadPanel::buildControls() {
 
 bool DownloadPanel::scanPorts() {
     serialPorts.clear();
-    serialPorts.scan();
+    serialPorts.scan(sysFolder, devFolder);
     // A device path the user typed before (a pseudo-terminal, an rfcomm port) stays offered while it exists.
     const QString remembered = QSettings().value("GPSPortName").toString();
     if (remembered.startsWith('/')) serialPorts.addTypedDevice(remembered.toStdString());

@@ -44,6 +44,11 @@ class DownloadPanel : public QDialog {
 
     // Scans the ports again and fills the port menu; false when there is none.
     bool scanPorts();
+    // Where ports are looked for (/sys/class/tty and /dev by default).
+    void setPortFolders(const std::string& sysClassTty, const std::string& devDir) {
+        sysFolder = sysClassTty;
+        devFolder = devDir;
+    }
     void download();
     void cancel();
     bool isDownloading() const { return downloading; }
@@ -69,6 +74,8 @@ class DownloadPanel : public QDialog {
     void setRunning(bool running);
 
     SerialPortList serialPorts;
+    std::string sysFolder = "/sys/class/tty";
+    std::string devFolder = "/dev";
     DeviceDownload job;
     std::thread worker;
     bool downloading = false;

@@ -229,3 +229,17 @@ TEST(DownloadPanel, StopEndsTheDownloadAndSaysItIsIncomplete) {
     receiver.stop();
     EXPECT_EQ(status.toStdString(), DownloadPanel::STOPPED_TEXT);
 }
+
+TEST(DownloadPanel, WithoutAnyPortItSaysSoAndIsNotShown) {
+    uitest::app();
+    QSettings().clear();
+    testsupport::TempDir empty;
+    RecordingUIProvider alerts;
+    alerts.setShared();
+    DownloadPanel panel;
+    panel.setPortFolders(empty.path().string(), empty.path().string());
+    DocumentController documents;
+    EXPECT_EQ(panel.runModal(&documents), nullptr);
+    EXPECT_FALSE(panel.isVisible());
+    EXPECT_EQ(alerts.alerts, (std::vector<std::string>{DownloadPanel::NO_PORT_MESSAGE}));
+}

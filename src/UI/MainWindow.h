@@ -12,6 +12,7 @@ class DownloadPanel;
 class MessageField;
 class MouseModeSelector;
 class OGLView;
+class PlaybackController;
 class QDockWidget;
 class QMenu;
 class QMimeData;
@@ -25,6 +26,7 @@ class MainWindow : public QMainWindow {
     OGLView* view() const { return glView; }
     MouseModeSelector* modeSelector() const { return selector; }
     MessageField* messageField() const { return message; }
+    PlaybackController* playback() const { return playbackPanel; }
 
     void setViewFullScreen(bool on);
     // GPS > Download: the download panel, made on first use and kept.
@@ -46,6 +48,9 @@ class MainWindow : public QMainWindow {
 
   private:
     QDockWidget* addPanelDock(const QString& title, const QString& name, Qt::DockWidgetArea area);
+    // Puts a panel into its dock and shows the dock.
+    void setPanel(const QString& dockName, QWidget* panel);
+    void addPlaybackMenuEntries(QMenu* menu);
     void buildMenus();
     void rebuildRecentMenu();
     void updateTitle();
@@ -55,6 +60,7 @@ class MainWindow : public QMainWindow {
     MessageField* message;
     QWidget* bottomBar = nullptr;
     DocumentController* documents;
+    PlaybackController* playbackPanel = nullptr;
     QMenu* recentMenu = nullptr;
     DownloadPanel* downloadPanel = nullptr;
     bool viewFullScreen = false;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "FlightSummary.h"
+#include "Analysis/FlightSummary.h"
 
 struct FileSummary {
     std::string path;

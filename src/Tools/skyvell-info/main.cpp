@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "Analysis/FlightSummary.h"
 #include "Document/DocumentFormat.h"
 #include "Document/DocumentFormats.h"
 #include "Document/SVDocument.h"
-#include "FlightSummary.h"
 #include "SVClasses/CommandLine.h"
 #include "SummaryPrinter.h"
 #include "Toolkit/Exceptions.h"

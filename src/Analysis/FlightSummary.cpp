@@ -1,4 +1,4 @@
-#include "FlightSummary.h"
+#include "Analysis/FlightSummary.h"
 
 #include <algorithm>
 #include <cmath>

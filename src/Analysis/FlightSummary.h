@@ -1,4 +1,5 @@
-// What skyvell-info reports about one track, computed once from the core's statistics.
+// The whole-flight figures of one track (what skyvell-info reports and the information
+// panel shows), computed once from the core's statistics.
 #pragma once
 
 #include <string>

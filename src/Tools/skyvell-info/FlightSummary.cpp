@@ -6,7 +6,7 @@
 
 #include "Tracks/Track.h"
 
-FlightSummary FlightSummary::of(Track& track) {
+FlightSummary FlightSummary::of(Track& track, const XCRules& rules) {
     constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
     FlightSummary s;
     s.fixes = track.size();
@@ -16,6 +16,7 @@ FlightSummary FlightSummary::of(Track& track) {
     s.comment = track.getComment();
     s.duration = s.length = s.lowestAltitude = s.highestAltitude = s.climb = s.descent = NaN;
     s.north = s.south = s.west = s.east = NaN;
+    s.xc = XCSummary::of(track, rules);
     if (track.empty()) return s;
 
     s.start = track.front()->getTime();

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "XCSummary.h"
+
 class Track;
 
 struct FlightSummary {
@@ -19,6 +21,7 @@ struct FlightSummary {
     bool climbSkipsFixesWithoutAltitude = false;
     double north = 0, south = 0, west = 0, east = 0;  // [deg] the track's box
     std::string pilot, gliderType, gliderId, comment;
+    XCSummary xc;  // the best cross-country claim
 
-    static FlightSummary of(Track& track);
+    static FlightSummary of(Track& track, const XCRules& rules);
 };

@@ -1,5 +1,6 @@
 #include "SummaryPrinter.h"
 
+#include "AnalysisPrinter.h"
 #include "Toolkit/CivilTime.h"
 
 #include <cmath>
@@ -145,6 +146,7 @@ void printText(std::ostream& out, const FileSummary& file) {
         out << "    Glider type:      " << printable(t.gliderType) << '\n';
         out << "    Glider id:        " << printable(t.gliderId) << '\n';
         out << "    Comment:          " << printable(t.comment) << '\n';
+        printXCText(out, t.xc);
     }
     out << "  Waypoints:         " << file.waypoints << '\n';
 }
@@ -178,7 +180,10 @@ void printJson(std::ostream& out, const std::vector<FileSummary>& files) {
                 << ", \"north\": " << jsonNumber(t.north, 6) << ", \"south\": " << jsonNumber(t.south, 6)
                 << ", \"west\": " << jsonNumber(t.west, 6) << ", \"east\": " << jsonNumber(t.east, 6)
                 << ", \"pilot\": " << jsonString(t.pilot) << ", \"gliderType\": " << jsonString(t.gliderType)
-                << ", \"gliderId\": " << jsonString(t.gliderId) << ", \"comment\": " << jsonString(t.comment) << "}";
+                << ", \"gliderId\": " << jsonString(t.gliderId) << ", \"comment\": " << jsonString(t.comment)
+                << ", \"xcScore\": ";
+            printXCJson(out, t.xc);
+            out << "}";
         }
         out << (file.tracks.empty() ? "]}" : "\n  ]}");
     }

@@ -13,6 +13,8 @@
 #   RULES             "FFVL XContest" (default), or one of them
 #   REFERENCE_TIMEOUT seconds igc-xc-score may take per file (default 120)
 #
+# A higher score than igc-xc-score's that is still within the upper bound igc-xc-score
+# reports counts as agreement (it stops a rounding step short on some small flights).
 # A file whose fixes igc-xc-score reads differently (other count or other box: it drops
 # invalid fixes and repeated times, and reads some malformed B records as far-away
 # positions) is listed but not counted. Exit status 1 when a target is missed.
@@ -27,6 +29,9 @@ REFERENCE_TIMEOUT=${REFERENCE_TIMEOUT:-120}
 
 [ -x "$INFO" ] || { echo "compare-xc-score: build skyvell-info first ($INFO)" >&2; exit 2; }
 [ -d "$SHARED_DATA/igc" ] || { echo "compare-xc-score: no sample folder $SHARED_DATA/igc" >&2; exit 2; }
+# The programs run in the scratch folder: absolute paths from here on.
+INFO=$(realpath "$INFO")
+SHARED_DATA=$(realpath "$SHARED_DATA")
 command -v npm >/dev/null && command -v node >/dev/null ||
   { echo "compare-xc-score: needs node and npm (Debian packages nodejs, npm)" >&2; exit 2; }
 
@@ -78,7 +83,8 @@ def same_fixes(track, reference):
     if reference is None or track["fixes"] != reference["fixes"]:
         return False
     ours = [track["south"], track["north"], track["west"], track["east"]]
-    return all(abs(a - b) < 2e-6 for a, b in zip(ours, reference["box"]))
+    # Positions are kept in single precision: up to 8e-6 degrees off.
+    return all(abs(a - b) < 1.5e-5 for a, b in zip(ours, reference["box"]))
 
 failed = False
 for rules in rules_list:
@@ -107,7 +113,7 @@ for rules in rules_list:
         if ref is not None and ref.returncode == 0 and os.path.exists(out):
             with open(out) as f:
                 props = json.load(f)["properties"]
-            ref_xc = (props["code"], float(props["score"]))
+            ref_xc = (props["code"], float(props["score"]), float(props.get("bound", props["score"])))
         fixes, _ = timed(["node", os.path.join(refdir, "fixes.cjs"), path])
         try:
             ref_fixes = json.loads(fixes.stdout)
@@ -129,9 +135,14 @@ for rules in rules_list:
                 note = "not counted: igc-xc-score reads other fixes"
             else:
                 counted += 1
-                if xc["type"] != ref_xc[0] or abs(rel) > TOLERANCE:
+                # igc-xc-score may stop a rounding step (10 m) below its own upper bound;
+                # a higher score up to that bound is the better claim, not a fault.
+                below_bound = rel > 0 and xc["score"] <= ref_xc[2] + 0.005
+                if xc["type"] != ref_xc[0] or (abs(rel) > TOLERANCE and not below_bound):
                     mismatches.append(name)
                     note = "MISMATCH"
+                elif abs(rel) > TOLERANCE:
+                    note = f"igc-xc-score stopped below its own bound {ref_xc[2]:.2f}"
         print(f"{name:40} {ref_text:>26} {ours_text:>26}  {diff:>7}  {note}")
 
     ref_median, ours_median = statistics.median(ref_times), statistics.median(ours_times)

@@ -6,8 +6,8 @@
 namespace {
 
 // Enough blocks for bounds within a few hundred metres on long flights, few enough for a
-// table of 4 MB and a few milliseconds of work.
-constexpr std::size_t MAX_BLOCKS = 1024;
+// table of 1 MB and a few milliseconds of work.
+constexpr std::size_t MAX_BLOCKS = 512;
 
 }  // namespace
 

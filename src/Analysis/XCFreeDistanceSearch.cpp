@@ -13,28 +13,42 @@ constexpr int LEGS = 4;  // start -> TP1 -> TP2 -> TP3 -> finish
 
 XCFreeDistanceSearch::XCFreeDistanceSearch(const XCRangeTree& t, double m) : tree(t), multiplier(m) {}
 
-void XCFreeDistanceSearch::bestBefore(int node, std::size_t i, const std::vector<double>& length,
-                                      const std::vector<double>& nodeMax, double& best, std::size_t& at) const {
-    if (tree.empty(node) || tree.first(node) > i) return;
+void XCFreeDistanceSearch::bestBefore(std::size_t i, const std::vector<double>& length,
+                                      const std::vector<double>& nodeMax, double& best, std::size_t& at) {
     const XCVec& p = tree.point(i);
-    if (nodeMax[node] + xcround::leg(xcgeo::arcOfChord(std::sqrt(xcgeo::maxChord2(p, tree.box(node))))) <= best) return;
-    if (static_cast<std::size_t>(node) >= tree.leafCount()) {
-        const std::size_t j = static_cast<std::size_t>(node) - tree.leafCount();
-        const double v = length[j] + xcround::leg(tree.distance(j, i));
-        if (v > best) best = v, at = j;
-        return;
+    const std::size_t leaves = tree.leafCount();
+    // What a node can give: its longest route plus its farthest corner, rounded up.
+    auto bound = [&](int node) {
+        return nodeMax[node] + xcgeo::arcOfChord(std::sqrt(xcgeo::maxChord2(p, tree.box(node)))) + xcround::LEG_SLACK;
+    };
+    stack.clear();
+    stack.push_back({XCRangeTree::ROOT, bound(XCRangeTree::ROOT)});
+    while (!stack.empty()) {
+        const auto [node, limit] = stack.back();
+        stack.pop_back();
+        if (limit <= best) continue;
+        if (static_cast<std::size_t>(node) >= leaves) {
+            const std::size_t j = static_cast<std::size_t>(node) - leaves;
+            const double v = length[j] + xcround::leg(tree.distance(j, i));
+            if (v > best) best = v, at = j;
+            continue;
+        }
+        // Children after i hold no candidate; the more promising child is visited first.
+        const int left = 2 * node, right = 2 * node + 1;
+        const bool rightUsable = !tree.empty(right) && tree.first(right) <= i;
+        const double l = bound(left), r = rightUsable ? bound(right) : -1.0;
+        if (l >= r) {
+            if (r > best) stack.push_back({right, r});
+            if (l > best) stack.push_back({left, l});
+        } else {
+            if (l > best) stack.push_back({left, l});
+            stack.push_back({right, r});
+        }
     }
-    // The child that may hold the better fix first: it raises the bar for the other.
-    int first = 2 * node, second = 2 * node + 1;
-    if (nodeMax[second] + std::sqrt(xcgeo::maxChord2(p, tree.box(second))) >
-        nodeMax[first] + std::sqrt(xcgeo::maxChord2(p, tree.box(first))))
-        std::swap(first, second);
-    bestBefore(first, i, length, nodeMax, best, at);
-    bestBefore(second, i, length, nodeMax, best, at);
 }
 
 void XCFreeDistanceSearch::extend(const std::vector<double>& length, std::vector<double>& next,
-                                  std::vector<std::size_t>& from) const {
+                                  std::vector<std::size_t>& from) {
     const std::size_t n = tree.size();
     const std::vector<double> nodeMax = tree.maxOverNodes(length);
     next.assign(n, 0.0);
@@ -44,7 +58,7 @@ void XCFreeDistanceSearch::extend(const std::vector<double>& length, std::vector
         std::size_t at = i ? from[i - 1] : 0;
         double best = length[at] + xcround::leg(tree.distance(at, i));
         if (length[i] > best) best = length[i], at = i;
-        bestBefore(XCRangeTree::ROOT, i, length, nodeMax, best, at);
+        bestBefore(i, length, nodeMax, best, at);
         next[i] = best;
         from[i] = at;
     }

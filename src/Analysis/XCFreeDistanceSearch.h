@@ -9,6 +9,7 @@
 // so the whole search takes about n log n distance evaluations, straight flights too.
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "Analysis/XCCandidate.h"
@@ -22,10 +23,12 @@ class XCFreeDistanceSearch {
 
   private:
     // One leg more: next[i] = max over j <= i of (length[j] + leg(j, i)), from[i] that j.
-    void extend(const std::vector<double>& length, std::vector<double>& next, std::vector<std::size_t>& from) const;
-    void bestBefore(int node, std::size_t i, const std::vector<double>& length, const std::vector<double>& nodeMax,
-                    double& best, std::size_t& at) const;
+    void extend(const std::vector<double>& length, std::vector<double>& next, std::vector<std::size_t>& from);
+    // Raises best (and at) to the best j <= i, searching the tree depth first.
+    void bestBefore(std::size_t i, const std::vector<double>& length, const std::vector<double>& nodeMax, double& best,
+                    std::size_t& at);
 
     const XCRangeTree& tree;
     double multiplier;
+    std::vector<std::pair<int, double>> stack;  // nodes still to visit, with their bounds
 };

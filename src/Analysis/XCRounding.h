@@ -12,7 +12,11 @@ constexpr double LEG_STEP = 10.0;  // [m]
 // The most rounding can add to one leg [m].
 constexpr double LEG_SLACK = LEG_STEP / 2;
 
-inline double leg(double metres) { return std::round(metres / LEG_STEP) * LEG_STEP; }
+// Half away from zero, as the leagues round; legs are never negative. (A cast, not
+// std::round: this runs for every candidate leg.)
+inline double leg(double metres) {
+    return static_cast<double>(static_cast<long long>(metres / LEG_STEP + 0.5)) * LEG_STEP;
+}
 inline double points(double value) { return std::round(value * 100.0) / 100.0; }
 // The most rounding can add to a score.
 constexpr double POINTS_SLACK = 0.005;

@@ -1,8 +1,8 @@
 // The distances the route optimiser compares: fixes as points on the WGS84 ellipsoid
 // (Earth-centred coordinates, heights ignored as the leagues ignore them) and the
-// length of the arc over each chord. For legs of scoring flights (up to a few hundred
-// kilometres) that length is within 1e-5 of the geodesic's, and unlike the geodesic it
-// has cheap bounds between boxes of points. Claims are measured on the geodesic.
+// length of the arc over each chord. For legs of scoring flights (up to 1000 km) that
+// length is within 1.5e-5 of the geodesic's, and unlike the geodesic it has cheap bounds
+// between boxes of points. Claims are measured on the geodesic.
 #pragma once
 
 #include <cmath>

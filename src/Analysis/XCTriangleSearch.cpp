@@ -10,7 +10,7 @@ namespace {
 // Nodes of at most this many fixes are not split: every triangle through them is tried.
 constexpr std::size_t LEAF_FIXES = 8;
 constexpr double METRES_PER_KM = 1000.0;
-// The optimiser's distances differ from the geodesic by up to about 1e-5: in strict mode
+// The optimiser's distances differ from the geodesic by up to 1.5e-5: in strict mode
 // its limits are this much inside the rules'.
 constexpr double STRICT_MARGIN = 1e-4;
 // Cells whose first and last turnpoints span at most this many fixes each bound their

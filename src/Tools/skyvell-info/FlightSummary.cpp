@@ -17,6 +17,7 @@ FlightSummary FlightSummary::of(Track& track, const XCRules& rules) {
     s.duration = s.length = s.lowestAltitude = s.highestAltitude = s.climb = s.descent = NaN;
     s.north = s.south = s.west = s.east = NaN;
     s.xc = XCSummary::of(track, rules);
+    s.phases = detectFlightPhases(track);
     if (track.empty()) return s;
 
     s.start = track.front()->getTime();

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "Analysis/FlightPhases.h"
 #include "XCSummary.h"
 
 class Track;
@@ -21,7 +22,8 @@ struct FlightSummary {
     bool climbSkipsFixesWithoutAltitude = false;
     double north = 0, south = 0, west = 0, east = 0;  // [deg] the track's box
     std::string pilot, gliderType, gliderId, comment;
-    XCSummary xc;  // the best cross-country claim
+    XCSummary xc;         // the best cross-country claim
+    FlightPhases phases;  // take-off, landing, thermals and glides
 
     static FlightSummary of(Track& track, const XCRules& rules);
 };

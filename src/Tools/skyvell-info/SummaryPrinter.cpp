@@ -147,6 +147,7 @@ void printText(std::ostream& out, const FileSummary& file) {
         out << "    Glider id:        " << printable(t.gliderId) << '\n';
         out << "    Comment:          " << printable(t.comment) << '\n';
         printXCText(out, t.xc);
+        printPhasesText(out, t.phases);
     }
     out << "  Waypoints:         " << file.waypoints << '\n';
 }
@@ -183,6 +184,7 @@ void printJson(std::ostream& out, const std::vector<FileSummary>& files) {
                 << ", \"gliderId\": " << jsonString(t.gliderId) << ", \"comment\": " << jsonString(t.comment)
                 << ", \"xcScore\": ";
             printXCJson(out, t.xc);
+            printPhasesJson(out, t.phases);
             out << "}";
         }
         out << (file.tracks.empty() ? "]}" : "\n  ]}");

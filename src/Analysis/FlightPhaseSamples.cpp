@@ -63,16 +63,26 @@ FlightPhaseSamples::FlightPhaseSamples(const std::vector<PhaseFix>& fixes) {
 }
 
 void FlightPhaseSamples::unwrapHeadings() {
-    // The speeds too: both come from the move over the baseline.
-    // Consecutive baselines overlap, so their bearings differ by little and unwrap safely.
+    // The move over a baseline centred on each sample (so that turns are not seen late);
+    // consecutive baselines overlap, so their bearings differ by little and unwrap safely.
     double bearing = 0, heading = 0;
     bool known = false;
-    std::size_t from = 0;
+    std::size_t from = 0, to = 0;
     for (std::size_t i = 0; i < s.size(); ++i) {
-        while (from + 1 < i && s[i].t - s[from + 1].t >= BEARING_BASELINE) ++from;
-        const double dx = s[i].x - s[from].x, dy = s[i].y - s[from].y;
-        if (i > 0) s[i].speed = std::hypot(dx, dy) / (s[i].t - s[from].t);
-        if (i > 0 && std::hypot(dx, dy) >= MIN_MOVE_FOR_BEARING) {
+        while (from < i && s[i].t - s[from].t > BEARING_BASELINE / 2) ++from;
+        if (to < i) to = i;
+        while (to + 1 < s.size() && s[to + 1].t - s[i].t <= BEARING_BASELINE / 2) ++to;
+        // At least one step, however sparse the log.
+        std::size_t a = from, b = to;
+        if (a == b) {
+            if (b + 1 < s.size())
+                ++b;
+            else if (a > 0)
+                --a;
+        }
+        const double dx = s[b].x - s[a].x, dy = s[b].y - s[a].y;
+        if (b > a) s[i].speed = std::hypot(dx, dy) / (s[b].t - s[a].t);
+        if (b > a && std::hypot(dx, dy) >= MIN_MOVE_FOR_BEARING) {
             const double now = std::atan2(dx, dy) / DEG;
             if (known) heading += wrap180(now - bearing);
             bearing = now;

@@ -8,7 +8,9 @@ namespace {
 constexpr double BEST_CLIMB_WINDOW = 20.0;  // [s]
 constexpr double FULL_TURN = 360.0;         // [deg]
 
-// The best climb over any BEST_CLIMB_WINDOW seconds of a..b (the whole when shorter).
+// The best climb over any BEST_CLIMB_WINDOW seconds of a..b: the windows run from each
+// sample to the first one at least that much later, and the whole phase is one of them
+// (sparse logs give windows of uneven length).
 double bestClimb(const FlightPhaseSamples& s, std::size_t a, std::size_t b) {
     if (s[b].t - s[a].t <= BEST_CLIMB_WINDOW) return (s[b].altitude - s[a].altitude) / std::max(1.0, s[b].t - s[a].t);
     double best = -INFINITY;
@@ -18,7 +20,7 @@ double bestClimb(const FlightPhaseSamples& s, std::size_t a, std::size_t b) {
         if (s[k].t - s[j].t < BEST_CLIMB_WINDOW) break;
         best = std::max(best, (s[k].altitude - s[j].altitude) / (s[k].t - s[j].t));
     }
-    return best;
+    return std::max(best, (s[b].altitude - s[a].altitude) / (s[b].t - s[a].t));
 }
 
 // Mean position and time of the samples within [from, to] seconds.

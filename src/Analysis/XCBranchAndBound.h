@@ -3,6 +3,9 @@
 // early and bounds prune), stopping when no cell left can beat the best route found by
 // more than XC_SEARCH_TOLERANCE.
 //
+// The work is bounded whatever the input: past MAX_CELLS cells, or with more than MAX_OPEN
+// cells waiting, the search stops with the best route so far, marked not optimal.
+//
 // Search provides: double bound(int, int, int, double bar) (at most bar when nothing there
 // beats bar),
 // bool isLeaf(const XCCell&) and void evaluate(const XCCell&, XCCandidate&).
@@ -13,6 +16,9 @@
 
 #include "Analysis/XCCandidate.h"
 #include "Analysis/XCRangeTree.h"
+
+constexpr long XC_MAX_CELLS = 30000000;       // about 10 s
+constexpr std::size_t XC_MAX_OPEN = 4000000;  // about 100 MB
 
 template <class Search> XCCandidate xcBranchAndBound(const XCRangeTree& tree, Search& search, std::size_t leafFixes) {
     XCCandidate best;
@@ -31,12 +37,18 @@ template <class Search> XCCandidate xcBranchAndBound(const XCRangeTree& tree, Se
     if (tree.size() == 0) return best;
     const double rootBound = search.bound(root, root, root, bar());
     if (rootBound > bar()) heap.push_back({rootBound, {root, root, root}});
+    long cells = 0;
     while (!heap.empty()) {
+        if (cells > XC_MAX_CELLS || heap.size() > XC_MAX_OPEN) {
+            best.optimal = false;
+            break;
+        }
         std::pop_heap(heap.begin(), heap.end());
         XCCell cell = heap.back();
         heap.pop_back();
         if (cell.bound <= bar()) break;
         while (true) {
+            ++cells;
             if (search.isLeaf(cell)) {
                 search.evaluate(cell, best);
                 break;

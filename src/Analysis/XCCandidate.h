@@ -6,6 +6,7 @@
 
 struct XCCandidate {
     bool found = false;
+    bool optimal = true;     // false when the search stopped at its work limit
     double value = 0;        // points, from the optimiser's distances
     std::size_t tp[3] = {};  // the three turnpoints, in log order
     std::size_t start = 0;   // free distance: where it starts; triangle: closing fix before tp[0]

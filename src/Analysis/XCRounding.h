@@ -18,7 +18,5 @@ inline double leg(double metres) {
     return static_cast<double>(static_cast<long long>(metres / LEG_STEP + 0.5)) * LEG_STEP;
 }
 inline double points(double value) { return std::round(value * 100.0) / 100.0; }
-// The most rounding can add to a score.
-constexpr double POINTS_SLACK = 0.005;
 
 }  // namespace xcround

@@ -34,6 +34,7 @@ double leg(const XCPosition& a, const XCPosition& b) { return xcround::leg(geode
 // geodesic fall on the two sides of it).
 bool measure(const XCCandidate& c, const std::vector<XCPosition>& p, const XCRouteType& type, XCClaim& claim) {
     claim.type = type;
+    claim.optimal = c.optimal;
     for (int k = 0; k < 3; ++k) claim.turnpoints[k] = c.tp[k];
     claim.start = c.start;
     claim.finish = c.finish;

@@ -23,6 +23,9 @@ struct XCClaim {
     double legs = 0;      // [m] sum of the legs (a triangle's perimeter)
     double gap = 0;       // [m] triangles: distance between the closing fixes
     double penalty = 0;   // [m] triangles: what the gap costs
+    // False when the search stopped at its work limit (a pathological log): the claim is
+    // a real route, but a better one may exist.
+    bool optimal = true;
     // Fix indices. Free distance: start -> TP1 -> TP2 -> TP3 -> finish. Triangle:
     // TP1 -> TP2 -> TP3 -> TP1, closed from `start` (before TP1) to `finish` (after TP3).
     std::size_t turnpoints[3] = {};

@@ -65,7 +65,8 @@ double XCTriangleSearch::bound(int n1, int n2, int n3, double bar) {
                            std::max(xcround::leg(xcgeo::minDistance(b3, b1)), least);
         if (fit > perimeter) return -1;
     }
-    if (multiplier * perimeter + xcround::POINTS_SLACK <= bar) return -1;
+    // Rounding keeps order too: the rounded bound bounds the rounded scores.
+    if (xcround::points(multiplier * perimeter) <= bar) return -1;
     // The gap can only shrink as the first turnpoint moves later and the last earlier.
     double gap = 0;
     const double accepted = xcround::leg(type.allowedGap(perimeter)) * gapAccepted;
@@ -77,7 +78,7 @@ double XCTriangleSearch::bound(int n1, int n2, int n3, double bar) {
             gap = std::max(gap, closing(tree.last(n1), tree.first(n3)).distance);
     }
     if (gap > accepted) return -1;
-    return multiplier * (perimeter - (gap > freeGap ? xcround::leg(gap) : 0.0)) + xcround::POINTS_SLACK;
+    return xcround::points(multiplier * (perimeter - (gap > freeGap ? xcround::leg(gap) : 0.0)));
 }
 
 void XCTriangleSearch::evaluate(const XCCell& c, XCCandidate& best) {
@@ -110,7 +111,7 @@ void XCTriangleSearch::evaluate(const XCCell& c, XCCandidate& best) {
                 const double p = d12 + d23 + d31;
                 if (p > perimeter && std::min({d12, d23, d31}) >= minSide * p) perimeter = p, middle = t2;
             }
-            if (perimeter < 0 || (best.found && multiplier * perimeter + xcround::POINTS_SLACK <= best.value)) continue;
+            if (perimeter < 0 || (best.found && xcround::points(multiplier * perimeter) <= best.value)) continue;
             const XCRangeTree::Pair gap = same ? shared : closing(t1, t3);
             const double v = value(perimeter, gap.distance);
             if (v >= 0 && (!best.found || v > best.value)) {

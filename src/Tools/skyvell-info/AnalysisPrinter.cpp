@@ -131,7 +131,8 @@ void printXCText(std::ostream& out, const XCSummary& xc) {
         return;
     }
     out << "    XC score (" << xc.rules << "):  " << fixed(xc.score, 2) << " points, " << xc.name << " (" << xc.type
-        << "), " << fixed(xc.distanceKm, 2) << " km x " << fixed(xc.multiplier, 1) << '\n';
+        << "), " << fixed(xc.distanceKm, 2) << " km x " << fixed(xc.multiplier, 1)
+        << (xc.optimal ? "" : " (search stopped at its work limit: a better route may exist)") << '\n';
     out << "      Start:          " << textPoint(xc.start) << '\n';
     for (int k = 0; k < 3; ++k) out << "      TP" << k + 1 << ":            " << textPoint(xc.turnpoints[k]) << '\n';
     out << "      Finish:         " << textPoint(xc.finish) << '\n';
@@ -151,7 +152,7 @@ void printXCJson(std::ostream& out, const XCSummary& xc) {
     out << "{\"rules\": " << jsonString(xc.rules) << ", \"type\": " << jsonString(xc.type)
         << ", \"name\": " << jsonString(xc.name) << ", \"score\": " << fixed(xc.score, 2)
         << ", \"distanceKm\": " << fixed(xc.distanceKm, 3) << ", \"multiplier\": " << fixed(xc.multiplier, 2)
-        << ", \"turnpoints\": [";
+        << ", \"optimal\": " << (xc.optimal ? "true" : "false") << ", \"turnpoints\": [";
     for (int k = 0; k < 3; ++k) out << (k ? ", " : "") << jsonPoint(xc.turnpoints[k]);
     out << "], \"start\": " << jsonPoint(xc.start) << ", \"finish\": " << jsonPoint(xc.finish);
     if (xc.triangle)

@@ -24,6 +24,7 @@ XCSummary XCSummary::of(const Track& track, const XCRules& rules) {
     s.type = best->type.code;
     s.name = best->type.name;
     s.triangle = best->type.shape == XCShape::Triangle;
+    for (const XCClaim& c : score.claims) s.optimal = s.optimal && c.optimal;
     s.multiplier = best->type.multiplier;
     s.score = best->score;
     s.distanceKm = best->distance / METRES_PER_KM;

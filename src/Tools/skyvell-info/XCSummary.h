@@ -19,6 +19,7 @@ struct XCSummary {
     std::string type;      // "od", "tri" or "fai"
     std::string name;      // the league's name of the route type
     bool triangle = false;
+    bool optimal = true;  // false when the search stopped at its work limit
     double multiplier = 0;
     double score = 0;       // points
     double distanceKm = 0;  // scored distance

@@ -117,8 +117,9 @@ TEST(SkyvellRenderTool, DrawsTheScoredRouteInYellow) {
     std::string output;
     ASSERT_EQ(runRenderTool(common + "--xc ffvl -o '" + route.string() + "' " + flight, &output), 0) << output;
     // The legs of the demo's flat triangle (tens of kilometres) cross the picture.
+    const Picture without = readPicture(plain), with = readPicture(route);
     int yellow = 0;
-    for (const auto& [before, after] : changed(readPicture(plain), readPicture(route)))
+    for (const auto& [before, after] : changed(without, with))
         yellow += after[0] > 180 && after[1] > 150 && after[2] < 80;
     EXPECT_GT(yellow, 300);
 }

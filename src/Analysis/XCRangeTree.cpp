@@ -28,18 +28,15 @@ XCRangeTree::XCRangeTree(std::vector<XCVec> points) : pts(std::move(points)) {
         }
     }
     for (std::size_t k = leaves - 1; k >= 1; --k) boxes[k] = xcgeo::unite(boxes[2 * k], boxes[2 * k + 1]);
-}
-
-std::size_t XCRangeTree::first(int node) const {
-    const int level = levelOf(node);
-    const std::size_t width = leaves >> level;
-    return (static_cast<std::size_t>(node) - (std::size_t(1) << level)) * width;
-}
-
-std::size_t XCRangeTree::last(int node) const {
-    const int level = levelOf(node);
-    const std::size_t width = leaves >> level;
-    return std::min(first(node) + width, pts.size()) - 1;
+    firsts.resize(2 * leaves);
+    lasts.resize(2 * leaves);
+    for (std::size_t node = 1; node < 2 * leaves; ++node) {
+        const int level = levelOf(static_cast<int>(node));
+        const std::size_t width = leaves >> level;
+        const std::size_t begin = (node - (std::size_t(1) << level)) * width;
+        firsts[node] = static_cast<std::uint32_t>(begin);
+        lasts[node] = static_cast<std::uint32_t>(std::min(begin + width, pts.size()) - 1);
+    }
 }
 
 std::vector<double> XCRangeTree::maxOverNodes(const std::vector<double>& values) const {

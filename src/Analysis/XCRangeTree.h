@@ -24,8 +24,8 @@ class XCRangeTree {
     std::size_t leafCount() const { return leaves; }
     const XCBox& box(int node) const { return boxes[node]; }
     // First and last fix of a node; first() >= size() for an empty node.
-    std::size_t first(int node) const;
-    std::size_t last(int node) const;
+    std::size_t first(int node) const { return firsts[node]; }
+    std::size_t last(int node) const { return lasts[node]; }
     std::size_t count(int node) const { return last(node) + 1 - first(node); }
     bool empty(int node) const { return first(node) >= pts.size(); }
 
@@ -59,4 +59,7 @@ class XCRangeTree {
     std::vector<XCVec> pts;
     std::size_t leaves = 1;
     std::vector<XCBox> boxes;
+    // Each node's first and last fix, looked up rather than computed: the searches ask
+    // for them at every step.
+    std::vector<std::uint32_t> firsts, lasts;
 };

@@ -5,6 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache clang-format
+  clang libclang-rt-dev
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libqt6openglwidgets6 libgl1-mesa-dev
   libglu1-mesa-dev libegl-dev libegl1-mesa-dev libosmesa6-dev mesa-utils
   libgdal-dev gdal-bin proj-bin
@@ -14,6 +15,7 @@ PACKAGES=(
   gpsbabel time libxml2-utils
   fonts-dejavu-core libfreetype-dev
   python3
+  dpkg-dev lintian desktop-file-utils xdg-utils shared-mime-info libfile-mimeinfo-perl man-db
 )
 
 missing=()

@@ -4,7 +4,22 @@
 
 namespace {
 const char* const SUPPORT_DIR_OPTION = "--support-dir";
+
+bool hasOption(int argc, char** argv, const char* a, const char* b) {
+    for (int i = 1; i < argc && argv[i]; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--") return false;
+        if (arg == a || (b && arg == b)) return true;
+    }
+    return false;
+}
 }  // namespace
+
+bool asksForVersion(int argc, char** argv) { return hasOption(argc, argv, "--version", nullptr); }
+
+bool asksForHelp(int argc, char** argv) { return hasOption(argc, argv, "--help", "-h"); }
+
+std::string versionLine(const std::string& program) { return program + " (Skyvell) " SKYVELL_VERSION "\n"; }
 
 std::string takeSupportDirOption(int& argc, char** argv) {
     const std::string option = SUPPORT_DIR_OPTION;

@@ -226,8 +226,14 @@ void GPXSaxHandler::finishPoint(OpenPoint& p) {
 
 std::string GPXSaxHandler::textOf(const FirstText& first, const char* name, const char* searchedIn) {
     if (first.found) return first.text;
-    std::cerr << "Text node " << name << " not found  in" << searchedIn << std::endl;
+    if (++missingTexts <= MAX_MISSING_TEXT_REPORTS)
+        std::cerr << "Text node " << name << " not found  in" << searchedIn << '\n';
     return std::string();
+}
+
+void GPXSaxHandler::endDocument() {
+    if (missingTexts > MAX_MISSING_TEXT_REPORTS)
+        std::cerr << "... and " << missingTexts - MAX_MISSING_TEXT_REPORTS << " more text nodes not found\n";
 }
 
 void GPXSaxHandler::finishTrack() {

@@ -271,6 +271,9 @@ void GPXStreamWriter::beginTrack(const std::string& comment, const std::string& 
 }
 
 void GPXStreamWriter::pointAttributes(double lat, double lon) {
+    // GPX longitudes stop short of 180: the same meridian is written as -180 (also what
+    // rounds up to 180 at eight decimals).
+    if (lon >= LONGITUDE_ROUNDING_TO_180) lon -= 360.0;
     char number[NUMBER_TEXT_SIZE];
     raw(" lat=\"", 6);
     raw(number, formatCoordinate(lat, number));

@@ -40,6 +40,8 @@ class GPXStreamWriter {
     // Fixed notation with exactly 8 decimals, as printf("%.8f") writes it, into
     // out (NUMBER_TEXT_SIZE bytes); returns the number of characters.
     static std::size_t formatCoordinate(double value, char* out);
+    // Smallest longitude that eight decimals write as 180.
+    static constexpr double LONGITUDE_ROUNDING_TO_180 = 179.999999995;
 
   private:
     static constexpr std::size_t FLUSH_THRESHOLD = 64 * 1024;  // [bytes] held before handing them on

@@ -13,6 +13,9 @@ namespace {
 constexpr long SECONDS_PER_MINUTE = 60;
 constexpr long SECONDS_PER_HOUR = 3600;
 constexpr long SECONDS_PER_DAY = 86400;
+// Years formatTime writes in four digits, which is all decodeTime reads back.
+constexpr long FIRST_YEAR = 0;
+constexpr long LAST_YEAR = 9999;
 
 // Reads exactly `count` decimal digits; false when one of them is not a digit.
 bool readDigits(const char*& p, int count, long& value) {
@@ -56,6 +59,11 @@ long decodeTime(const char* text) {
         const long offset = offHour * SECONDS_PER_HOUR + offMinute * SECONDS_PER_MINUTE;
         t += east ? -offset : offset;
     }
+    // Normalisation can leave the four-digit years (9999-13-01, or 0000-01-01 at +01:00); such a
+    // time could be read but not saved in a form that reads again.
+    if (t < daysFromCivil(FIRST_YEAR, 1, 1) * SECONDS_PER_DAY ||
+        t >= daysFromCivil(LAST_YEAR + 1, 1, 1) * SECONDS_PER_DAY)
+        throw BadDataException("Could not decode time");
     return t;
 }
 

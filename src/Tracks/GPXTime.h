@@ -11,7 +11,9 @@ constexpr std::size_t TEXT_LENGTH = 20;
 // Decodes "YYYY-MM-DDTHH:MM:SS" with an optional leading sign (skipped) and an
 // optional zone: nothing, "Z" or any other character means UTC (fractional
 // seconds are ignored); "+HH:MM" or "-HH:MM" gives local time at that offset.
-// Out-of-range fields are normalised like the C library's calendar functions.
+// Out-of-range fields are normalised like the C library's calendar functions; a
+// time that normalises outside the years 0000 to 9999 is refused, as formatTime
+// could not write it in a form this function reads again.
 // Throws BadDataException "Could not decode time" or "Could not decode time offset".
 long decodeTime(const char* text);
 

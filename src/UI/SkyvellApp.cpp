@@ -45,7 +45,11 @@ bool SkyvellApp::parseArguments(const QStringList& args, Options& options, QStri
 
 QString SkyvellApp::usage() {
     return "usage: skyvell [--support-dir DIR] [FILE...]\n"
-           "Opens IGC and GPX flights and shows them over the terrain of their area.\n";
+           "Opens IGC and GPX flights and shows them over the terrain of their area.\n"
+           "  --support-dir DIR   support folder with the settings file and the DEMs/, Maps/ and\n"
+           "                      Waypoints/ folders (default: ~/Library/Application Support/Skyvell)\n"
+           "  -h, --help          this text\n"
+           "  --version           the version\n";
 }
 
 SkyvellApp::SkyvellApp() = default;

@@ -5,12 +5,22 @@
 #include "UI/ViewPreferences.h"
 
 #include <QApplication>
+#include <QIcon>
 
 #include <cstdio>
 #include <exception>
 
 int main(int argc, char** argv) {
     std::set_terminate(my_verbose_terminate_handler);
+    // Answered before any window system is needed.
+    if (asksForVersion(argc, argv)) {
+        std::fputs(versionLine("skyvell").c_str(), stdout);
+        return 0;
+    }
+    if (asksForHelp(argc, argv)) {
+        std::fputs(qPrintable(SkyvellApp::usage()), stdout);
+        return 0;
+    }
     SkyvellApp::Options options;
     try {
         options.supportDir = QString::fromStdString(takeSupportDirOption(argc, argv));
@@ -25,6 +35,9 @@ int main(int argc, char** argv) {
     prefs.applySoftwareRendererChoice();
     QSurfaceFormat::setDefaultFormat(prefs.surfaceFormat());
     QApplication app(argc, argv);
+    // Ties the windows to the installed desktop entry and its icon.
+    QGuiApplication::setDesktopFileName("org.skyvell.Skyvell");
+    QApplication::setWindowIcon(QIcon::fromTheme("org.skyvell.Skyvell"));
 
     QString error;
     if (!SkyvellApp::parseArguments(QCoreApplication::arguments(), options, error)) {

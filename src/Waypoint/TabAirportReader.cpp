@@ -37,8 +37,10 @@ GeoDB* TabAirportReader::read(const std::string& path) {
                     tabreader::reportLine("Invalid elevation", reader.getLineNumber());
             }
         }
+        // Read before the airport exists: a repeated column can leave NAME beyond the record, which throws.
+        const std::string& name = reader.getField("NAME");
         auto* airport = new Airport;
-        airport->setName(reader.getField("NAME"));
+        airport->setName(name);
         airport->setCoordinates(GTCoordinates(lat, lon, alt));
         db.get().add(airport);
     }

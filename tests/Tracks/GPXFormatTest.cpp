@@ -147,6 +147,27 @@ TEST(GPXFormat, WrittenLayout) {
     EXPECT_VALID_GPX_TEXT(text);
 }
 
+// The date line is one meridian: GPX writes it as -180, also what eight decimals round to 180.
+TEST(GPXFormat, TheDateLineIsWrittenAsMinus180) {
+    GPXFormat f("Skyvell test");
+    SVDocument doc;
+    auto* t = new Track;
+    for (float lon : {180.0f, -180.0f, 179.5f}) t->push_back(new TrackPoint(NOON, 0.0f, lon));
+    doc.addTrack(t);
+    doc.addWaypoint(new WaypointImpl("East", GTCoordinates(1.0, 180.0)), false);
+    doc.addWaypoint(new WaypointImpl("Almost", GTCoordinates(2.0, 179.999999996)), false);
+    doc.addWaypoint(new WaypointImpl("Short", GTCoordinates(3.0, 179.99999999)), false);
+    const std::string text = dataOf(f, doc);
+    EXPECT_EQ(text.find("lon=\"180.00000000\""), std::string::npos) << text;
+    EXPECT_NE(text.find("lon=\"179.99999999\""), std::string::npos);
+    EXPECT_NE(text.find("lon=\"179.50000000\""), std::string::npos);
+    EXPECT_VALID_GPX_TEXT(text);
+    std::unique_ptr<SVDocument> back = read(f, text);
+    ASSERT_EQ(back->getTrack(0)->size(), 3u);
+    EXPECT_EQ((*back->getTrack(0))[0]->getPosition().getLon(), -180.0);
+    EXPECT_EQ(back->getWaypoints().size(), 3u);
+}
+
 // Documents saved before waypoints came first and a track's extensions before its
 // segment read as they did, and are written back in the schema's order.
 TEST(GPXFormat, ReadsTheEarlierElementOrder) {

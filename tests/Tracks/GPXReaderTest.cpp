@@ -284,3 +284,18 @@ TEST(GPXReader, PredefinedEntitiesAreNotCountedAsExpansions) {
     ASSERT_EQ(c.waypoints.size(), 1u);
     EXPECT_EQ(c.waypoints[0]->getName().size(), 6 * GPXReader::ENTITY_EXPANSION_LIMIT);
 }
+
+// A file of many empty tracks reports its first missing texts and counts the rest, instead
+// of writing lines without end.
+TEST(GPXReader, MissingTextReportsAreBounded) {
+    testing::internal::CaptureStderr();
+    GPXContent c = readText(HEADER + repeated("<trk/>", 1000) + "</gpx>");
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(c.tracks.size(), 1000u);
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), GPXSaxHandler::MAX_MISSING_TEXT_REPORTS + 1) << log;
+    // Four texts are looked for in each track: its comment, pilot, glider type and ident.
+    EXPECT_NE(log.find("... and " + std::to_string(4000 - GPXSaxHandler::MAX_MISSING_TEXT_REPORTS) +
+                       " more text nodes not found"),
+              std::string::npos)
+        << log;
+}

@@ -80,6 +80,24 @@ TEST(TabAirportReader, ReadsAirportsInMetres) {
     EXPECT_DOUBLE_EQ(m["Last"]->getPosition().lat, -10);
 }
 
+TEST(TabAirportReader, Errors) {
+    TempDir dir;
+    const struct {
+        const char* text;
+        std::string error;
+    } cases[] = {
+        {"NAME\tLAT\nA\tN1\n", "Could not parse airports because there is no 'LON' column in file : " + dir.file("t")},
+        {"NAME\tLAT\tLON\nA\tN1\n", "Wrong number of fields at line 2"},
+        // The repeated LAT leaves three fields per record and NAME in a fourth column; the record's
+        // airport must not be left behind (the sanitizer build sees a leak).
+        {"LAT\tLAT\tLON\tNAME\nN1\tE1\tW1\n", "Missing field at line 2"},
+    };
+    for (const auto& c : cases) {
+        writeFile(dir.file("t"), c.text);
+        EXPECT_EQ(errorOf(&TabAirportReader::read, dir.file("t")), c.error) << c.text;
+    }
+}
+
 TEST(TabWaypointReader, PrefersDecimalColumns) {
     TempDir dir;
     writeFile(dir.file("w.txt"), "LAT\tLON\tNAME\tDLAT\tDLON\tELEV\n"
@@ -111,6 +129,8 @@ TEST(TabWaypointReader, Errors) {
              dir.file("t")},
         {"NAME\tLAT\tLON\tELEV\nA\tN1\tE1\n", "Wrong number of fields at line 2"},
         {"NAME\tLAT\tLON\nA\tN1\tE1\nB\tN1\n", "Wrong number of fields at line 3"},
+        // The repeated LAT leaves three fields per record and NAME in a fourth column.
+        {"LAT\tLAT\tLON\tNAME\nN1\tE1\tW1\n", "Missing field at line 2"},
     };
     for (const auto& c : cases) {
         writeFile(dir.file("t"), c.text);

@@ -4,6 +4,7 @@
 #include "DemoFlight.h"
 #include "DemoMap.h"
 #include "DemoTerrain.h"
+#include "SVClasses/CommandLine.h"
 #include "Toolkit/Exceptions.h"
 
 #include <iostream>
@@ -17,11 +18,16 @@ const char* const USAGE =
     "  DEMs/DemoValley.hdr, DEMs/DemoValley.dem   the elevation grid of a generated alpine valley\n"
     "  Maps/DemoValley-relief.tif                 a shaded relief map of it (GeoTIFF)\n"
     "  Flights/DemoFlight.igc                     a paraglider flight over it\n"
-    "  Waypoints/DemoWaypoints.gpx                its take-off, turnpoints and landing\n";
+    "  Waypoints/DemoWaypoints.gpx                its take-off, turnpoints and landing\n"
+    "Options: -h, --help (this text), --version.\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (asksForVersion(argc, argv)) {
+        std::cout << versionLine("skyvell-demo");
+        return 0;
+    }
     if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
         std::cout << USAGE;
         return 0;

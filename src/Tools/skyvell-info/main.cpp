@@ -37,8 +37,10 @@ const char* const USAGE = "Usage: skyvell-info [--json] [--rules ffvl|xcontest] 
                           "Prints, per track, the fixes, date and start time, duration, length, lowest and\n"
                           "highest altitude, accumulated climb and descent, pilot, glider and comment, the\n"
                           "best cross-country claim under the FFVL rules (--rules xcontest for XContest's),\n"
-                          "and the number of waypoints of IGC and GPX files; --json prints the same as JSON.\n"
-                          "--convert writes the document in the format of OUT's extension.\n";
+                          "take-off, landing, thermals and glides, and the number of waypoints of IGC and\n"
+                          "GPX files; --json prints the same as JSON.\n"
+                          "--convert writes the document in the format of OUT's extension.\n"
+                          "Options: --support-dir DIR (accepted, unused), -h, --help, --version.\n";
 
 // The last document read is left to the system at exit: deleting a million fixes one by
 // one costs a good part of what reading them did. The pointer keeps it reachable.
@@ -150,6 +152,10 @@ int convert(const std::string& input, const std::string& output) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (asksForVersion(argc, argv)) {
+        std::cout << versionLine("skyvell-info");
+        return 0;
+    }
     Options opt;
     try {
         takeSupportDirOption(argc, argv);  // accepted like every Skyvell program; not needed here

@@ -15,6 +15,9 @@
 
 namespace {
 
+const char* const USAGE = "usage: skyvell-init [--support-dir DIR]\n"
+                          "Starts and stops the Skyvell core on a support folder, printing each start-up step.\n"
+    "Options: -h, --help (this text), --version.\n";
 const int PROGRESS_MAX = 100;
 const float INIT_FROM = 0;  // percent, as the launch panel gives it
 const float INIT_TO = 90;
@@ -38,15 +41,23 @@ class PrintingListener : public ProgressListener {
 
 int main(int argc, char** argv) {
     std::set_terminate(my_verbose_terminate_handler);
+    if (asksForVersion(argc, argv)) {
+        std::fputs(versionLine("skyvell-init").c_str(), stdout);
+        return 0;
+    }
+    if (asksForHelp(argc, argv)) {
+        std::fputs(USAGE, stdout);
+        return 0;
+    }
     Skyvell& core = Skyvell::handle();
     try {
         core.setSupportFolder(takeSupportDirOption(argc, argv));
     } catch (const Exception& e) {
-        std::fprintf(stderr, "%s\nusage: skyvell-init [--support-dir DIR]\n", e.what().c_str());
+        std::fprintf(stderr, "%s\n%s", e.what().c_str(), USAGE);
         return 2;
     }
     if (argc > 1) {
-        std::fprintf(stderr, "unexpected argument '%s'\nusage: skyvell-init [--support-dir DIR]\n", argv[1]);
+        std::fprintf(stderr, "unexpected argument '%s'\n%s", argv[1], USAGE);
         return 2;
     }
 

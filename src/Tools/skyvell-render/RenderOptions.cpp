@@ -24,7 +24,8 @@ const char* const RENDER_USAGE =
     "  --xc ffvl|xcontest       draw each track's best cross-country route under those rules\n"
     "                           (legs in yellow, poles to the turnpoints, closing gap dashed)\n"
     "  --support-dir DIR        support folder with the DEMs/ and Maps/ folders\n"
-    "  -h, --help               this text\n";
+    "  -h, --help               this text\n"
+    "  --version                the version\n";
 
 namespace {
 

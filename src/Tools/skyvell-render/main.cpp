@@ -42,6 +42,10 @@ struct InstalledRasterizer {
 
 int main(int argc, char** argv) {
     std::set_terminate(my_verbose_terminate_handler);
+    if (asksForVersion(argc, argv)) {
+        std::fputs(versionLine("skyvell-render").c_str(), stdout);
+        return 0;
+    }
     RenderOptions options;
     std::string supportDir;
     try {

@@ -1,8 +1,10 @@
 // Drawing speed of the desktop view on this machine's OpenGL (llvmpipe under
 // xvfb): frames per second of the default scene (terrain 100 x 100, a
 // 36,000-fix track, 200 waypoints) and with a 500 x 500 terrain mesh, at
-// 1024 x 768; and the time from start-up to the first drawn frame of a
-// 100,000-fix flight. Needs the DEM generator beside the project.
+// 1024 x 768; the same scene replayed with the camera following the flight
+// (frames and fixes a second, the panels following); and the time from
+// start-up to the first drawn frame of a 100,000-fix flight. Needs the DEM
+// generator beside the project.
 // Run: xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/bench_UIFrames
 #include "Document/SVDocument.h"
 #include "SVClasses/SVViewManager.h"
@@ -12,6 +14,7 @@
 #include "UI/DocumentController.h"
 #include "UI/MainWindow.h"
 #include "UI/OGLView.h"
+#include "UI/PlaybackController.h"
 #include "UI/SVNSDocument.h"
 #include "UI/SkyvellApp.h"
 #include "Waypoint/Waypoint.h"
@@ -20,6 +23,7 @@
 #include "support/SampleDems.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
@@ -205,5 +209,70 @@ BENCHMARK(BM_DefaultSceneFrames)->Unit(benchmark::kMillisecond)->UseRealTime()->
 
 void BM_Mesh500Frames(benchmark::State& state) { drawFrames(state, 500); }
 BENCHMARK(BM_Mesh500Frames)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+// Playback of the default scene's track, one fix a tick, the camera following it: each
+// iteration is one drawn frame; the timer's ticks run between them, as in the application.
+void BM_PlaybackFrames(benchmark::State& state) {
+    Session& s = session();
+    if (!s.ok) {
+        state.SkipWithError("no scene");
+        return;
+    }
+    OGLView* view = s.app->mainWindow()->view();
+    PlaybackController* playback = s.app->mainWindow()->playback();
+    SVViewManager& vm = Skyvell::handle().getViewManager();
+    vm.getTerrain()->setMeshResolution(100);
+    TrackRender* render = s.sceneDoc->coreDocument()->getTrackRender(0);
+    vm.selectObject(render, 0);
+    playback->changeSkip(1);
+    playback->followControl()->setChecked(true);
+    waitForFrame(view);
+    playback->startPlay();
+    const unsigned firstFix = render->getSelectedPoint();
+    const long before = view->framesDrawn();
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        waitForFrame(view);
+        view->makeCurrent();
+        glFinish();
+        view->doneCurrent();
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const unsigned fixes = render->getSelectedPoint() - firstFix;
+    const bool played = playback->isPlaying();
+    playback->stopPlay();
+    vm.reset3DView();
+    if (!played) state.SkipWithError("playback stopped before the end of the measurement");
+    state.counters["fps"] = (view->framesDrawn() - before) / seconds;
+    state.counters["fixes_per_s"] = fixes / seconds;
+    state.counters["width"] = view->width();
+    state.counters["height"] = view->height();
+    state.SetLabel(view->rendererName().toStdString());
+}
+BENCHMARK(BM_PlaybackFrames)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+// The work of one playback tick without its drawing: the selection moves, the information
+// panel, the graph and the other flights follow, the camera turns (the redraw requests are
+// merged by the event loop and not served here).
+void BM_PlaybackTick(benchmark::State& state) {
+    Session& s = session();
+    if (!s.ok) {
+        state.SkipWithError("no scene");
+        return;
+    }
+    PlaybackController* playback = s.app->mainWindow()->playback();
+    SVViewManager& vm = Skyvell::handle().getViewManager();
+    TrackRender* render = s.sceneDoc->coreDocument()->getTrackRender(0);
+    playback->changeSkip(1);
+    playback->followControl()->setChecked(true);
+    vm.selectObject(render, 0);
+    for (auto _ : state) {
+        if (render->getSelectedPoint() + 1 >= render->getTrack()->size()) vm.selectObject(render, 0);
+        playback->playBack();
+    }
+    vm.reset3DView();
+    waitForFrame(s.app->mainWindow()->view());
+}
+BENCHMARK(BM_PlaybackTick)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

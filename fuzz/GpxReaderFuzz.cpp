@@ -41,16 +41,16 @@ std::string write(const GPXContent& content) {
     GPXStreamWriter w(out);
     w.beginDocument("Skyvell fuzz");
     const double noAltitude = std::numeric_limits<double>::quiet_NaN();
-    for (const auto& track : content.tracks) {
-        w.beginTrack(track->getComment());
-        for (const TrackPoint* p : *track)
-            w.trackPoint(p->lat, p->lon, p->altValid ? p->alt : noAltitude, p->getTime());
-        w.endTrack(track->getPilot(), track->getType(), track->getIdent());
-    }
     for (const auto& wpt : content.waypoints) {
         const GTCoordinates& pos = wpt->getPosition();
         w.waypoint(pos.lat, pos.lon, pos.alt, wpt->getTime(), wpt->getName(), wpt->getComment(), wpt->getDescription(),
                    wpt->getSymbol());
+    }
+    for (const auto& track : content.tracks) {
+        w.beginTrack(track->getComment(), track->getPilot(), track->getType(), track->getIdent());
+        for (const TrackPoint* p : *track)
+            w.trackPoint(p->lat, p->lon, p->altValid ? p->alt : noAltitude, p->getTime());
+        w.endTrack();
     }
     w.endDocument();
     const std::size_t size = out.size();

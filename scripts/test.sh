@@ -21,7 +21,7 @@ run_suite() {
   local dir=$1; shift
   cmake -S "$root" -B "$dir" -G Ninja "$@"
   cmake --build "$dir" -j "$jobs"
-  xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$dir" -j "$jobs" --timeout 90
+  xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --test-dir "$dir" -j "$jobs" --timeout 90
 }
 
 configs=${SKYVELL_TEST_CONFIGS:-"release package asan fuzz"}
@@ -31,7 +31,7 @@ for config in $configs; do
     release) run_suite build/release -DCMAKE_BUILD_TYPE=Release -DSKYVELL_WERROR=ON ;;
     package)  # the Debian package of the release build, checked and run from a temporary root
       [ -f build/release/CPackConfig.cmake ] || run_suite build/release -DCMAKE_BUILD_TYPE=Release -DSKYVELL_WERROR=ON
-      xvfb-run -a -s "-screen 0 1280x1024x24" bash scripts/check-package.sh build/release ;;
+      xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bash scripts/check-package.sh build/release ;;
     asan)
       export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1
       export LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp:print_suppressions=0

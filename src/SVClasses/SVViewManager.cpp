@@ -69,8 +69,8 @@ SVViewManager::SVViewManager(GTProperties& properties) : GTSettings(properties) 
     trackRenderTempl.setDisplayShadow(properties.getBool("TrackShadowDisplayed", true));
     trackRenderTempl.setUseVarioGradient(properties.getBool("TrackColorUsingVario", false));
     wptRenderTempl.setSize(static_cast<float>(properties.getDouble("WaypointSize", 5)));
-    wptRenderTempl.setSymbol(static_cast<WaypointsRender::WaypointRepresentation>(
-        properties.getInt("WaypointShape", WaypointsRender::DoubleCone)));
+    wptRenderTempl.setSymbol(WaypointsRender::representationFromInt(
+        properties.getInt("WaypointShape", WaypointsRender::DoubleCone), WaypointsRender::DoubleCone));
     wptRenderTempl.setLabelsVisible(properties.getBool("WaypointLabelsVisible", true));
     GTColor wptColor = colorFromText(properties.getString("WaypointColor", "{1,0,1}"));
     const float wptRGB[3] = {wptColor.getRed(), wptColor.getGreen(), wptColor.getBlue()};
@@ -323,6 +323,8 @@ void SVViewManager::selectObject(WorldObject* toSelect, unsigned subItem) {
         selection.push_back(toSelect);
     }
     linkedObj = nullptr;
+    // The line of the link that is gone would otherwise stay drawn.
+    world3D->eraseLine();
     notifyObservers(SELECTION_CHANGED);
     world3D->setNeedsDisplay(false);
 }

@@ -1,6 +1,7 @@
 #include "Tracks/IGCReader.h"
 
 #include <cstring>
+#include <limits>
 #include <ostream>
 #include <utility>
 
@@ -151,7 +152,9 @@ void IGCReader::fixRecord(std::string_view text) {
     p->altValid = threeD;
     p->alt = static_cast<float>(fix.gpsAlt);
     track->push_back(p);
-    pressureAltitudes.push_back(fix.pressureAlt);
+    pressureAltitudes.push_back(fix.hasAltitudes ? static_cast<float>(fix.pressureAlt)
+                                                 : std::numeric_limits<float>::quiet_NaN());
+    anyBarometer |= fix.hasAltitudes && fix.pressureAlt != 0;
     if (threeD) {
         anyGpsAltitude |= fix.gpsAlt != 0;
         anyPressureAltitude |= fix.pressureAlt != 0;
@@ -199,10 +202,11 @@ void IGCReader::chooseAltitudes() {
             p->altValid = false;
             p->alt = TrackPoint::NO_ALTITUDE;
         } else if (mode == 2) {
-            p->alt = static_cast<float>(pressureAltitudes[i]);
+            p->alt = pressureAltitudes[i];
         }
     }
-    std::vector<std::int32_t>().swap(pressureAltitudes);
+    if (anyBarometer) track->setPressureAltitudes(std::move(pressureAltitudes));
+    pressureAltitudes = {};
 }
 
 std::unique_ptr<Track> IGCReader::finish() {

@@ -68,10 +68,13 @@ class IGCReader {
     bool anyPosition = false;
     bool firstCRecordRead = false;
 
-    // Per fix while reading: the pressure altitude; the GPS altitude waits in the fix.
-    std::vector<std::int32_t> pressureAltitudes;
+    // Per fix while reading: the pressure altitude (NaN when the record has none); the GPS
+    // altitude waits in the fix.
+    std::vector<float> pressureAltitudes;
     bool anyGpsAltitude = false;
     bool anyPressureAltitude = false;
+    // A barometer recorded something, in any fix: the track keeps the pressure altitudes.
+    bool anyBarometer = false;
 
     std::string comment, pilot, gliderType, gliderId;
 };

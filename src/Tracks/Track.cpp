@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <ostream>
+#include <utility>
 
 #include "Waypoint/Waypoint.h"
 
@@ -67,6 +68,11 @@ int Track::indexOf(const TrackPoint* p) const {
 }
 
 void Track::appendTrack(const Track& other) {
+    if (hasPressureAltitudes() && other.hasPressureAltitudes())
+        pressureAltitudes.insert(pressureAltitudes.end(), other.pressureAltitudes.begin(),
+                                 other.pressureAltitudes.end());
+    else
+        pressureAltitudes.clear();
     reserve(size() + other.size());
     for (const TrackPoint* p : other) {
         auto* copy = new TrackPoint(*p);
@@ -74,6 +80,12 @@ void Track::appendTrack(const Track& other) {
         push_back(copy);
     }
     for (const Waypoint* w : other.turnpoints) turnpoints.push_back(new WaypointImpl(*w));
+}
+
+void Track::setPressureAltitudes(std::vector<float> altitudes) { pressureAltitudes = std::move(altitudes); }
+
+float Track::getPressureAltitude(unsigned index) const {
+    return hasPressureAltitudes() && index < size() ? pressureAltitudes[index] : NaN;
 }
 
 float Track::getLength() {

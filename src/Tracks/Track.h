@@ -52,8 +52,17 @@ class Track : public GTObservable, public std::vector<TrackPoint*> {
     int indexOf(const TrackPoint* p) const;
 
     // Appends copies of the other track's fixes (owned by this track) and of its
-    // turnpoints. Sends nothing and leaves the cached box as it is.
+    // turnpoints. Sends nothing and leaves the cached box as it is. The pressure
+    // altitudes survive only when both tracks have them.
     void appendTrack(const Track& other);
+
+    // Barometric altitudes [m] beside the fixes' own altitudes, for loggers that record
+    // both (IGC); one per fix, NaN where a fix has none. Set after the fixes are in.
+    void setPressureAltitudes(std::vector<float> altitudes);
+    // False when no pressure altitudes were given or the fixes changed since.
+    bool hasPressureAltitudes() const { return !pressureAltitudes.empty() && pressureAltitudes.size() == size(); }
+    // NaN without pressure altitudes or past the end.
+    float getPressureAltitude(unsigned index) const;
 
     float getLength();
     float getDuration();
@@ -73,6 +82,7 @@ class Track : public GTObservable, public std::vector<TrackPoint*> {
     float accumulatedStep(unsigned from, unsigned to, float sign) const;
 
     std::vector<Waypoint*> turnpoints;
+    std::vector<float> pressureAltitudes;
     std::string pilot;
     std::string ident;
     std::string type;

@@ -1,10 +1,14 @@
 #include "UI/MainWindow.h"
 
+#include "SVClasses/SVViewManager.h"
 #include "UI/DocumentController.h"
 #include "UI/MessageField.h"
 #include "UI/MouseModeSelector.h"
 #include "UI/OGLView.h"
+#include "UI/PlaybackController.h"
+#include "UI/SVGraphController.h"
 #include "UI/SVNSDocument.h"
+#include "UI/TrackInfoController.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -49,6 +53,9 @@ MainWindow::MainWindow(const ViewPreferences& prefs, DocumentController* docs, Q
     addPanelDock(tr("Attributes"), "attributesDock", Qt::RightDockWidgetArea);
     addPanelDock(tr("Graph"), "graphDock", Qt::BottomDockWidgetArea);
     addPanelDock(tr("Playback"), "playbackDock", Qt::BottomDockWidgetArea);
+    setPanel("informationDock", new TrackInfoController(SVViewManager::shared()));
+    setPanel("graphDock", new SVGraphController(SVViewManager::shared()));
+    setPanel("playbackDock", playbackPanel = new PlaybackController(SVViewManager::shared()));
     buildMenus();
     if (documents) {
         connect(documents, &DocumentController::currentDocumentChanged, this, &MainWindow::updateTitle);
@@ -64,6 +71,19 @@ QDockWidget* MainWindow::addPanelDock(const QString& title, const QString& name,
     addDockWidget(area, dock);
     dock->hide();
     return dock;
+}
+
+void MainWindow::setPanel(const QString& dockName, QWidget* panel) {
+    auto* dock = findChild<QDockWidget*>(dockName);
+    delete dock->widget();
+    dock->setWidget(panel);
+    dock->show();
+}
+
+void MainWindow::addPlaybackMenuEntries(QMenu* menu) {
+    menu->addSeparator();
+    menu->addAction(playbackPanel->playAction());
+    menu->addAction(playbackPanel->stopAction());
 }
 
 void MainWindow::buildMenus() {
@@ -90,6 +110,7 @@ void MainWindow::buildMenus() {
     full->setShortcut(QKeySequence::FullScreen);
     view->addSeparator();
     for (QDockWidget* dock : findChildren<QDockWidget*>()) view->addAction(dock->toggleViewAction());
+    addPlaybackMenuEntries(view);
 }
 
 void MainWindow::rebuildRecentMenu() {

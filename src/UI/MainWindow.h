@@ -11,6 +11,7 @@ class DocumentController;
 class MessageField;
 class MouseModeSelector;
 class OGLView;
+class PlaybackController;
 class QDockWidget;
 class QMenu;
 class QMimeData;
@@ -24,6 +25,7 @@ class MainWindow : public QMainWindow {
     OGLView* view() const { return glView; }
     MouseModeSelector* modeSelector() const { return selector; }
     MessageField* messageField() const { return message; }
+    PlaybackController* playback() const { return playbackPanel; }
 
     void setViewFullScreen(bool on);
     bool isViewFullScreen() const { return viewFullScreen; }
@@ -42,6 +44,9 @@ class MainWindow : public QMainWindow {
 
   private:
     QDockWidget* addPanelDock(const QString& title, const QString& name, Qt::DockWidgetArea area);
+    // Puts a panel into its dock and shows the dock.
+    void setPanel(const QString& dockName, QWidget* panel);
+    void addPlaybackMenuEntries(QMenu* menu);
     void buildMenus();
     void rebuildRecentMenu();
     void updateTitle();
@@ -51,6 +56,7 @@ class MainWindow : public QMainWindow {
     MessageField* message;
     QWidget* bottomBar = nullptr;
     DocumentController* documents;
+    PlaybackController* playbackPanel = nullptr;
     QMenu* recentMenu = nullptr;
     bool viewFullScreen = false;
     bool wasMaximized = false;

@@ -153,6 +153,8 @@ bool SVNSDocument::readFromFile(const QString& p, QString* error) {
     }
     path = QFileInfo(p).absoluteFilePath();
     setEdited(false);
+    // The content was announced before the name was known; the name counts too.
+    emit changed();
     return true;
 }
 

@@ -26,7 +26,7 @@ Terrain::Terrain(const GTColorGradient& g, const GTColor& sea, World3D* scene, G
     area.reset();
     registerSettings();
     GTSettings::loadSettings();
-    if (meshRes == 0) meshRes = DEFAULT_MESH_RESOLUTION;
+    keepUsableMeshResolution(DEFAULT_MESH_RESOLUTION);
     setNeedsDisplay();
     nbSubdivX = nbSubdivY = static_cast<int>(meshRes);
     Elevation::shared().addObserver(this, GTObservable::PRIORITY_NORMAL);
@@ -48,11 +48,22 @@ void Terrain::registerSettings() {
 }
 
 void Terrain::loadSettings() {
-    unsigned previous = meshRes;
+    const unsigned previous = meshRes;
     GTSettings::loadSettings();
-    // A stored resolution of 0 would leave the grid without cells.
-    if (meshRes == 0) meshRes = previous;
+    keepUsableMeshResolution(previous);
     setNeedsDisplay();
+}
+
+void Terrain::keepUsableMeshResolution(unsigned previous) {
+    // A stored resolution of 0 would leave the grid without cells; a huge one would ask for
+    // more memory than any machine has.
+    if (meshRes != 0 && meshRes <= MAX_MESH_RESOLUTION) return;
+    if (meshRes != 0) {
+        const std::string message =
+            "MeshResolution " + std::to_string(meshRes) + " is too large; kept " + std::to_string(previous);
+        warning(message.c_str());
+    }
+    meshRes = previous;
 }
 
 // ---- setters -------------------------------------------------------------------------------
@@ -79,7 +90,7 @@ void Terrain::setMap(const Texture* texture) {
 }
 
 void Terrain::setMeshResolution(unsigned n) {
-    if (n == 0) return;
+    if (n == 0 || n > MAX_MESH_RESOLUTION) return;
     meshRes = n;
     rebuild();
     setNeedsDisplay();

@@ -27,7 +27,10 @@ class Terrain : public WorldObject, public GTSettings, public GTObserver {
     };
 
     static constexpr unsigned DEFAULT_MESH_RESOLUTION = 100;  // cells along each axis
-    static constexpr float WALL_BOTTOM = -500.0f;             // scene z of walls and floor
+    // Cells a side beyond which the grid would take gigabytes ((n+1)^2 vertices); a larger
+    // stored value keeps the previous resolution.
+    static constexpr unsigned MAX_MESH_RESOLUTION = 2048;
+    static constexpr float WALL_BOTTOM = -500.0f;  // scene z of walls and floor
 
     Terrain(const GTColorGradient& gradient, const GTColor& seaColor, World3D* scene, GTProperties& settings);
     ~Terrain() override;
@@ -72,6 +75,7 @@ class Terrain : public WorldObject, public GTSettings, public GTObserver {
     void rebuild(bool reload = false);
 
   private:
+    void keepUsableMeshResolution(unsigned previous);
     void registerSettings();
     void buildGrid();
     void computeNormals();

@@ -56,6 +56,7 @@ void TrackRender::setAttributesFrom(const TrackRender& other) {
 void TrackRender::setTrack(Track* t) {
     track = t;
     selectedPoint = 0;
+    replayPoint = -1;
     if (!track) return;
     if (!track->empty() && displayShadow) {
         // A shadow needs altitudes; a logger without barometer or GPS height has none.
@@ -251,17 +252,27 @@ void TrackRender::render() const {
     glHint(GL_LINE_SMOOTH_HINT, GL_DONT_CARE);
 }
 
+void TrackRender::setReplayPoint(int index) {
+    if (index == replayPoint) return;
+    replayPoint = index;
+    if (world) world->setNeedsDisplay(true);
+}
+
 void TrackRender::renderDynamic() const {
+    // A fix beyond the end (the track was shortened) is simply not marked: an exception
+    // here would escape from the host's paint handler.
+    long marked = -1;
+    if (selected)
+        marked = static_cast<long>(selectedPoint);
+    else if (replayPoint >= 0)
+        marked = replayPoint;
+    if (!track || marked < 0 || static_cast<std::size_t>(marked) >= track->size()) return;
     glDisable(GL_LIGHTING);
-    // A selected fix beyond the end (the track was shortened) is simply not marked: an
-    // exception here would escape from the host's paint handler.
-    if (selected && track && selectedPoint < track->size()) {
-        glColor4f(pointColor.getRed(), pointColor.getGreen(), pointColor.getBlue(), 1.0f);
-        glPointSize(pointSize);
-        glBegin(GL_POINTS);
-        sendVertexForPoint(selectedPoint, true);
-        glEnd();
-    }
+    glColor4f(pointColor.getRed(), pointColor.getGreen(), pointColor.getBlue(), 1.0f);
+    glPointSize(pointSize);
+    glBegin(GL_POINTS);
+    sendVertexForPoint(static_cast<unsigned>(marked), true);
+    glEnd();
     glEnable(GL_LIGHTING);
 }
 

@@ -57,6 +57,10 @@ class TrackRender : public WorldObject {
     bool getDisplayShadow() const { return displayShadow; }
     const GTColor& getShadowColor() const { return shadowColor; }
     unsigned getSelectedPoint() const { return selectedPoint; }
+    // A fix marked while the track is not selected: where a flight replayed beside the
+    // selected one is at the common time. -1 (the default) marks nothing.
+    void setReplayPoint(int index);
+    int getReplayPoint() const { return replayPoint; }
 
     // Colour of fix i when coloured by vertical speed: the colour of the segment that starts
     // at it (the last fix takes the colour of the last segment).
@@ -81,6 +85,7 @@ class TrackRender : public WorldObject {
     float notSelectedWidth = 1.0f;
     Track* track = nullptr;
     unsigned selectedPoint = 0;
+    int replayPoint = -1;
     mutable unsigned listNum = 0;
     mutable bool listIsSet = false;
     // The lists are compiled at the next draw, when a context is current.

@@ -66,6 +66,17 @@ void WaypointsRender::setAttributesFrom(const WaypointsRender& other) {
     displayListInvalid = true;
 }
 
+WaypointsRender::WaypointRepresentation WaypointsRender::representationFromInt(int value,
+                                                                               WaypointRepresentation fallback) {
+    switch (value) {
+    case Point: return Point;
+    case Sphere: return Sphere;
+    case DoubleCone: return DoubleCone;
+    case Line: return Line;
+    default: return fallback;
+    }
+}
+
 void WaypointsRender::setSymbol(WaypointRepresentation r) {
     rep = r;
     displayListInvalid = true;

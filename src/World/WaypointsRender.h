@@ -17,6 +17,8 @@ class Positionable;
 class WaypointsRender : public WorldObject {
   public:
     enum WaypointRepresentation { Point = 0, Sphere = 1, DoubleCone = 2, Line = 3 };
+    // The representation of a stored number, or `fallback` when the number names none.
+    static WaypointRepresentation representationFromInt(int value, WaypointRepresentation fallback);
 
     static constexpr float DEFAULT_SYMBOL_SIZE = 70.0f;
     static constexpr int DEFAULT_LINE_WIDTH = 3;      // [px]

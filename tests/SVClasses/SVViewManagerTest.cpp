@@ -81,6 +81,18 @@ TEST_F(SVViewManagerTest, DefaultsAndSharedInstance) {
     EXPECT_EQ(props.getString("VerticalScale", ""), "5");
 }
 
+// A stored shape number that names no shape gives the default one.
+TEST_F(SVViewManagerTest, UnknownWaypointShapeGivesTheDefault) {
+    for (const char* stored : {"7", "-1", "2147483647"}) {
+        props.set("WaypointShape", stored);
+        SVViewManager vm(props);
+        EXPECT_EQ(vm.getAllWaypointsAttributes().getSymbol(), WaypointsRender::DoubleCone) << stored;
+    }
+    props.set("WaypointShape", "3");
+    SVViewManager vm(props);
+    EXPECT_EQ(vm.getAllWaypointsAttributes().getSymbol(), WaypointsRender::Line);
+}
+
 TEST_F(SVViewManagerTest, StoredSettingsAndTemplateKeysReplaceDefaults) {
     props.set("VerticalScale", "3");
     props.set("TrackSelectedWidth", "4");
@@ -272,6 +284,19 @@ TEST_F(SVViewManagerPickTest, MouseDownOnFixSelectsItThenLinkFollowsDrag) {
     EXPECT_EQ(vm->getLinkedObject(), nullptr);
     EXPECT_FALSE(vm->getWorld3D()->isDrawingLine());
     vm->removeObserver(&rec);
+}
+
+TEST_F(SVViewManagerPickTest, SelectingFromAPanelDropsTheLinkAndItsLine) {
+    int x5, y5, x15, y15;
+    pixelOf(5, x5, y5);
+    pixelOf(15, x15, y15);
+    ASSERT_TRUE(vm->mouseAction(SVViewManager::MouseDown, x5, y5));
+    ASSERT_TRUE(vm->mouseAction(SVViewManager::MouseDragged, x15, y15));
+    ASSERT_TRUE(vm->getWorld3D()->isDrawingLine());
+    vm->selectObject(render.get(), 10);
+    EXPECT_EQ(vm->getLinkedObject(), nullptr);
+    EXPECT_FALSE(vm->getWorld3D()->isDrawingLine());
+    EXPECT_EQ(render->getSelectedPoint(), 10u);
 }
 
 TEST_F(SVViewManagerPickTest, ReleaseOnTheSameColumnKeepsTheDragLink) {

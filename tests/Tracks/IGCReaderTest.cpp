@@ -164,14 +164,17 @@ TEST(IGCReader, AltitudeChoice) {
     struct Case {
         std::vector<std::string> fixes;
         std::vector<float> alts;
-    };  // NaN: no altitude
+        std::vector<float> pressure;  // empty: the track keeps no pressure altitudes
+    };                                // NaN: no altitude
     const float none = NAN;
     const std::vector<Case> cases = {
-        {{"A0100001005", "A0100101006", "V0100201007"}, {1005, 1006, none}},
-        {{"A0100000000", "A0100100000"}, {1000, 1001}},  // GPS all 0: pressure
-        {{"A0000000000", "A0000000000"}, {none, none}},  // both 0: no altitude
-        {{"V0100001005", "A0100000000"}, {none, 1000}},  // only 3D fixes count
-        {{"A-0012-0015"}, {-15}},
+        {{"A0100001005", "A0100101006", "V0100201007"}, {1005, 1006, none}, {1000, 1001, 1002}},
+        {{"A0100000000", "A0100100000"}, {1000, 1001}, {1000, 1001}},  // GPS all 0: pressure
+        {{"A0000000000", "A0000000000"}, {none, none}, {}},            // both 0: no altitude
+        {{"V0100001005", "A0100000000"}, {none, 1000}, {1000, 1000}},  // only 3D fixes count
+        {{"A-0012-0015"}, {-15}, {-12}},
+        {{"A0000001005", "A"}, {1005, none}, {}},  // no barometer; a fix without altitudes
+        {{"A0090001005", "A"}, {1005, none}, {900, none}},
     };
     for (const Case& c : cases) {
         std::string text = "HFDTE010105\n";
@@ -187,6 +190,14 @@ TEST(IGCReader, AltitudeChoice) {
                 EXPECT_TRUE(p.altValid) << text;
                 EXPECT_FLOAT_EQ(p.alt, c.alts[i]) << text;
             }
+        }
+        ASSERT_EQ(r.track->hasPressureAltitudes(), !c.pressure.empty()) << text;
+        for (std::size_t i = 0; i < c.pressure.size(); ++i) {
+            const float p = r.track->getPressureAltitude(static_cast<unsigned>(i));
+            if (std::isnan(c.pressure[i]))
+                EXPECT_TRUE(std::isnan(p)) << text;
+            else
+                EXPECT_FLOAT_EQ(p, c.pressure[i]) << text;
         }
     }
 }

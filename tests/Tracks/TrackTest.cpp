@@ -178,6 +178,30 @@ TEST(Track, AppendTrackCopiesFixesAndTurnpoints) {
     EXPECT_EQ(a.getTurnpoints()[0]->getComment(), "");
 }
 
+TEST(Track, PressureAltitudesFollowTheFixesOrAreDropped) {
+    Track a, b, c;
+    fill(a, {100, 110});
+    fill(b, {200});
+    fill(c, {300});
+    EXPECT_FALSE(a.hasPressureAltitudes());
+    EXPECT_TRUE(std::isnan(a.getPressureAltitude(0)));
+    a.setPressureAltitudes({90, NaN});
+    b.setPressureAltitudes({190});
+    ASSERT_TRUE(a.hasPressureAltitudes());
+    EXPECT_FLOAT_EQ(a.getPressureAltitude(0), 90);
+    EXPECT_TRUE(std::isnan(a.getPressureAltitude(1)));
+    EXPECT_TRUE(std::isnan(a.getPressureAltitude(2)));
+    a.appendTrack(b);
+    ASSERT_TRUE(a.hasPressureAltitudes());
+    EXPECT_FLOAT_EQ(a.getPressureAltitude(2), 190);
+    // A track without them leaves nothing to pair with the new fixes.
+    a.appendTrack(c);
+    EXPECT_FALSE(a.hasPressureAltitudes());
+    // Fixes added by hand after the altitudes were given: they no longer match.
+    b.push_back(new TrackPoint(5, 1, 2, 3));
+    EXPECT_FALSE(b.hasPressureAltitudes());
+}
+
 TEST(Track, TextForms) {
     Track t;
     fill(t, {100, 110});

@@ -68,6 +68,18 @@ TEST_F(TerrainTest, RegistersItsSettingsWithDefaults) {
     EXPECT_EQ(other.getMeshResolution(), 40u);
     other.getPolygonOffsetParams(&enable, nullptr, nullptr, nullptr, nullptr);
     EXPECT_TRUE(enable);
+
+    // A resolution no machine could hold keeps the default instead of asking for gigabytes.
+    for (const char* huge : {"100000", "4294967295"}) {
+        GTProperties hostile;
+        hostile.set("MeshResolution", huge);
+        testing::internal::CaptureStderr();
+        Terrain bounded(terrainGradient(), GTColor(0, 0, 1), world.get(), hostile);
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("MeshResolution"), std::string::npos);
+        EXPECT_EQ(bounded.getMeshResolution(), 100u) << huge;
+        bounded.setMeshResolution(Terrain::MAX_MESH_RESOLUTION + 1);
+        EXPECT_EQ(bounded.getMeshResolution(), 100u);
+    }
 }
 
 TEST_F(TerrainTest, FlatAreaHasUpwardNormalsAndGradientColours) {

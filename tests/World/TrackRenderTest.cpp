@@ -241,6 +241,43 @@ TEST_F(TrackRenderTest, TrackAndShadowAppearWhereTheProjectionPutsThem) {
     render.setTrack(nullptr);
 }
 
+TEST_F(TrackRenderTest, ReplayPointIsMarkedOnlyWhileNotSelected) {
+    auto t = eastwardTrack(20);
+    render.setTrack(t.get());
+    render.setPointColor(GTColor(0, 0, 1));
+    render.setPointSize(9);
+    world->add(&render);
+    lookAt(AREA);
+    GTPoint p = render.getScenePoint(12, true);
+    const auto markPixels = [&] {
+        world->display();
+        world->displayDynamic();
+        worldtest::Frame f = worldtest::readFrame(worldtest::VIEW_W, worldtest::VIEW_H);
+        worldtest::Pixel px = worldtest::projectToWindow(p.x, p.y, p.z);
+        int blue = 0;
+        for (int dy = -3; dy <= 3; ++dy)
+            for (int dx = -3; dx <= 3; ++dx) {
+                const unsigned char* c = f.at(static_cast<int>(px.x) + dx, static_cast<int>(px.y) + dy);
+                if (c[2] > 200 && c[0] < 60) ++blue;
+            }
+        return blue;
+    };
+    EXPECT_EQ(markPixels(), 0);
+    render.setReplayPoint(12);
+    EXPECT_TRUE(world->getNeedsDisplay());
+    EXPECT_GT(markPixels(), 20);
+    // Selected, the track marks its selected fix instead.
+    render.setSelected(true);
+    EXPECT_EQ(markPixels(), 0);
+    render.setSelected(false);
+    render.setReplayPoint(25);  // past the end: nothing, and no exception
+    EXPECT_EQ(markPixels(), 0);
+    render.setTrack(t.get());
+    EXPECT_EQ(render.getReplayPoint(), -1);
+    world->remove(&render);
+    render.setTrack(nullptr);
+}
+
 TEST_F(TrackRenderTest, OneFixTrackDrawsAndPicksNothing) {
     auto t = eastwardTrack(1);
     render.setTrack(t.get());

@@ -130,7 +130,7 @@ void printText(std::ostream& out, const FileSummary& file) {
     }
     out << "  Type:              " << file.type << '\n';
     for (std::size_t i = 0; i < file.tracks.size(); ++i) {
-        const FlightSummary& t = file.tracks[i];
+        const TrackReport& t = file.tracks[i];
         out << "  Track " << i + 1 << '\n';
         out << "    Fixes:            " << t.fixes << '\n';
         out << "    Date:             " << (t.fixes ? formatDate(t.start) : "--") << '\n';
@@ -165,7 +165,7 @@ void printJson(std::ostream& out, const std::vector<FileSummary>& files) {
             << ", \"createdWithThisProgram\": " << (file.createdWithThisProgram ? "true" : "false")
             << ", \"waypoints\": " << file.waypoints << ", \"tracks\": [";
         for (std::size_t i = 0; i < file.tracks.size(); ++i) {
-            const FlightSummary& t = file.tracks[i];
+            const TrackReport& t = file.tracks[i];
             out << (i ? ",\n    " : "\n    ") << "{\"fixes\": " << t.fixes;
             if (t.fixes) {
                 out << ", \"date\": " << jsonString(formatDate(t.start))

@@ -13,13 +13,14 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "Analysis/FlightSummary.h"
 #include "Analysis/XCRules.h"
 #include "Document/DocumentFormat.h"
 #include "Document/DocumentFormats.h"
 #include "Document/SVDocument.h"
-#include "FlightSummary.h"
 #include "SVClasses/CommandLine.h"
 #include "SummaryPrinter.h"
 #include "Toolkit/Exceptions.h"
@@ -105,8 +106,14 @@ FileSummary summarize(const std::string& path, bool last, const XCRules& rules) 
     std::unique_ptr<SVDocument> doc = readDocument(path, s.type, s.error);
     if (!doc) return s;
     s.createdWithThisProgram = doc->isCreatedWithThisProgram();
-    for (unsigned i = 0; i < doc->getTrackNumber(); ++i)
-        s.tracks.push_back(FlightSummary::of(*doc->getTrack(i), rules));
+    for (unsigned i = 0; i < doc->getTrackNumber(); ++i) {
+        Track& track = *doc->getTrack(i);
+        TrackReport report;
+        static_cast<FlightSummary&>(report) = FlightSummary::of(track);
+        report.xc = XCSummary::of(track, rules);
+        report.phases = detectFlightPhases(track);
+        s.tracks.push_back(std::move(report));
+    }
     s.waypoints = doc->getWaypoints().size();
     if (last) leftForExit = doc.release();
     return s;

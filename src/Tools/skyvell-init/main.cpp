@@ -17,7 +17,7 @@ namespace {
 
 const char* const USAGE = "usage: skyvell-init [--support-dir DIR]\n"
                           "Starts and stops the Skyvell core on a support folder, printing each start-up step.\n"
-    "Options: -h, --help (this text), --version.\n";
+                          "Options: -h, --help (this text), --version.\n";
 const int PROGRESS_MAX = 100;
 const float INIT_FROM = 0;  // percent, as the launch panel gives it
 const float INIT_TO = 90;

@@ -1,4 +1,4 @@
-#include "FlightSummary.h"
+#include "Analysis/FlightSummary.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 
 #include "Tracks/Track.h"
 
-FlightSummary FlightSummary::of(Track& track, const XCRules& rules) {
+FlightSummary FlightSummary::of(Track& track) {
     constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
     FlightSummary s;
     s.fixes = track.size();
@@ -16,8 +16,6 @@ FlightSummary FlightSummary::of(Track& track, const XCRules& rules) {
     s.comment = track.getComment();
     s.duration = s.length = s.lowestAltitude = s.highestAltitude = s.climb = s.descent = NaN;
     s.north = s.south = s.west = s.east = NaN;
-    s.xc = XCSummary::of(track, rules);
-    s.phases = detectFlightPhases(track);
     if (track.empty()) return s;
 
     s.start = track.front()->getTime();

@@ -1,10 +1,8 @@
-// What skyvell-info reports about one track, computed once from the core's statistics.
+// The whole-flight figures of one track (what skyvell-info reports and the information
+// panel shows), computed once from the core's statistics.
 #pragma once
 
 #include <string>
-
-#include "Analysis/FlightPhases.h"
-#include "XCSummary.h"
 
 class Track;
 
@@ -22,8 +20,6 @@ struct FlightSummary {
     bool climbSkipsFixesWithoutAltitude = false;
     double north = 0, south = 0, west = 0, east = 0;  // [deg] the track's box
     std::string pilot, gliderType, gliderId, comment;
-    XCSummary xc;         // the best cross-country claim
-    FlightPhases phases;  // take-off, landing, thermals and glides
 
-    static FlightSummary of(Track& track, const XCRules& rules);
+    static FlightSummary of(Track& track);
 };

@@ -1,0 +1,91 @@
+#include "Analysis/LegMeasures.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Analysis/ReadoutText.h"
+#include "SVClasses/SVUnits.h"
+#include "Tracks/Track.h"
+#include "Tracks/TrackPoint.h"
+
+namespace {
+
+constexpr int DIGITS = 5;
+constexpr int GLIDE_DIGITS = 6;
+constexpr long DEGREES_PER_TURN = 360;
+
+const TrackPoint* asFix(const Waypoint& w) { return dynamic_cast<const TrackPoint*>(&w); }
+
+std::string courseText(double course) {
+    if (std::isnan(course)) return readout::MISSING;
+    // 359.7 rounds to a full turn, which reads as north.
+    const long whole = std::lround(course) % DEGREES_PER_TURN;
+    return std::to_string(whole) + " \u00b0";
+}
+
+}  // namespace
+
+const char* const LegMeasures::LABELS[COUNT] = {
+    "Dst :",     "Track:",   "Glide ratio:", "Hght Diff:", "Tk Dist:",   "Dur.:",
+    "Avg. Spd:", "Leg Spd:", "Avg. VSpd:",   "Acc. Clb:",  "Acc. Desc.:"};
+
+const LegMeasures::Rows LegMeasures::DEFAULT_ROWS = {0, 1, 2, 3, 4};
+
+LegMeasures::Rows LegMeasures::rowsFrom(const std::vector<int>& stored) {
+    Rows rows = DEFAULT_ROWS;
+    if (stored.size() != rows.size()) return rows;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (stored[i] >= 0 && stored[i] < COUNT) rows[i] = stored[i];
+    return rows;
+}
+
+LegMeasures::LegMeasures(const Waypoint& first, const Waypoint& second)
+    : firstPos(first.getPosition()), secondPos(second.getPosition()) {
+    firstPos.distCourseTo(secondPos, &distance, &course, nullptr);
+    const TrackPoint* a = asFix(first);
+    const TrackPoint* b = asFix(second);
+    if (!a || !b || !a->getTrack() || a->getTrack() != b->getTrack()) return;
+    const int ia = a->getTrack()->indexOf(a);
+    const int ib = a->getTrack()->indexOf(b);
+    if (ia < 0 || ib < 0) return;
+    track = a->getTrack();
+    // The leg is the same whichever end was picked first: the track's statistics run
+    // forward in time.
+    from = static_cast<unsigned>(std::min(ia, ib));
+    to = static_cast<unsigned>(std::max(ia, ib));
+}
+
+std::string LegMeasures::text(int measure, const SVUnits& units) const {
+    const GTLinearUnit& dist = units.getDistanceUnit();
+    const GTLinearUnit& alt = units.getAltitudeUnit();
+    switch (measure) {
+    case Distance: return dist.format(distance, DIGITS);
+    case Course: return courseText(course);
+    case GlideRatio: return readout::ratio(distance, firstPos.alt - secondPos.alt, GLIDE_DIGITS);
+    case HeightDifference: return alt.format(getHeightDifference(), DIGITS);
+    default: break;
+    }
+    if (measure < TrackDistance || measure >= COUNT) return "";
+    if (!track) return readout::MISSING;
+    const double time = track->getTimeSpent(from, to);
+    switch (measure) {
+    case TrackDistance: return dist.format(track->getDistanceAlongTrack(from, to), DIGITS);
+    case Duration: return readout::duration(time);
+    case AverageSpeed:
+        return readout::quotient(track->getDistanceAlongTrack(from, to), time, units.getSpeedUnit(), DIGITS);
+    case LegSpeed: {
+        const double straight = (*track)[from]->getPosition().distTo((*track)[to]->getPosition());
+        return readout::quotient(straight, time, units.getSpeedUnit(), DIGITS);
+    }
+    case AverageVerticalSpeed: {
+        const TrackPoint* a = (*track)[from];
+        const TrackPoint* b = (*track)[to];
+        const double climb = a->altValid && b->altValid ? static_cast<double>(b->alt) - a->alt : NAN;
+        return readout::quotient(climb, time, units.getVerticalSpeedUnit(), DIGITS);
+    }
+    case AccumulatedClimb: return alt.format(track->getAccumulatedClimb(from, to), DIGITS);
+    case AccumulatedDescent: return alt.format(track->getAccumulatedDescent(from, to), DIGITS);
+    default: break;
+    }
+    return "";
+}

@@ -1,0 +1,34 @@
+// How a panel hears the core: the view manager's selection and link notices and the
+// units' changes reach one handler. The observer lets go of both when it goes, unless
+// they are already gone (the core is started again by tests, and ends before windows).
+#pragma once
+
+#include "Toolkit/GTObservable.h"
+
+#include <functional>
+#include <string>
+
+class SVUnits;
+class SVViewManager;
+
+class PanelObserver : public GTObserver {
+  public:
+    // fromUnits: the notice came from the units (any change name).
+    using Handler = std::function<void(const std::string& change, bool fromUnits)>;
+
+    // Either may be null (a window without the core); the handler is called for every notice.
+    PanelObserver(SVViewManager* viewManager, SVUnits* units, Handler handler);
+    ~PanelObserver() override;
+    PanelObserver(const PanelObserver&) = delete;
+    PanelObserver& operator=(const PanelObserver&) = delete;
+
+    void update(GTObservable* source, const char* change) override;
+
+    SVViewManager* viewManager() const;
+    SVUnits* units() const;
+
+  private:
+    SVViewManager* manager;
+    SVUnits* observedUnits;
+    Handler handler;
+};

@@ -1,0 +1,59 @@
+// The information panel's page for a selected waypoint: name, comment, description,
+// coordinates, symbol and elevation, editable for the ordinary waypoints of a document;
+// the date; and the command that deletes the waypoint.
+#pragma once
+
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class SVDocument;
+class SVUnits;
+class Waypoint;
+class WaypointImpl;
+
+class WaypointInfoPage : public QWidget {
+    Q_OBJECT
+  public:
+    explicit WaypointInfoPage(QWidget* parent = nullptr);
+
+    // Shows the waypoint of the document (the waypoint stays owned by it).
+    void showWaypoint(Waypoint* waypoint, SVDocument* document, const QString& documentName, const SVUnits& units);
+    Waypoint* shownWaypoint() const { return waypoint; }
+    // Lets go of the waypoint before the page is left: it may be gone by the time a field
+    // that loses the focus reports its edit.
+    void forget();
+
+    // Deletes the shown waypoint from its document, which selects the next one.
+    void deleteWaypoint();
+    bool canDeleteWaypoint() const;
+
+  private:
+    QLineEdit* textField(const char* name, void (WaypointImpl::*setter)(const std::string&));
+    QLineEdit* coordinateField(const char* name, bool isLatitude);
+    // Applies an edit to the waypoint and tells the document.
+    void edited();
+    void positionChanged();
+    void elevationChanged();
+    void symbolChanged();
+    void showCoordinates();
+    // The coordinate fields show the user's format, or decimal degrees for a UTM choice.
+    int coordinateFormat() const;
+
+    Waypoint* waypoint = nullptr;
+    WaypointImpl* editable = nullptr;
+    SVDocument* document = nullptr;
+    const SVUnits* units = nullptr;
+    QLabel* title;
+    QLineEdit* name;
+    QLineEdit* comment;
+    QLineEdit* description;
+    QLineEdit* latitude;
+    QLineEdit* longitude;
+    QComboBox* symbol;
+    QLineEdit* elevation;
+    QLineEdit* date;
+    QWidget* deleteButton;
+    bool filling = false;
+};

@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "Analysis/LegMeasures.h"
+#include "Analysis/ReadoutText.h"
+#include "AnalysisTestSupport.h"
+#include "Waypoint/Waypoint.h"
+
+using analysistest::makeTrack;
+
+namespace {
+const float NaN = std::numeric_limits<float>::quiet_NaN();
+
+// Fixes 60 s apart going north, climbing 10 m then sinking 100 m a minute; fix 4 shares
+// fix 3's time and altitude, fix 5 has no altitude.
+std::unique_ptr<Track> flight() {
+    return makeTrack({{0, 45.00, 6, 1000},
+                      {60, 45.01, 6, 1010},
+                      {120, 45.02, 6, 910},
+                      {180, 45.03, 6, 810},
+                      {180, 45.04, 6, 810},
+                      {240, 45.05, 6, NaN}});
+}
+}  // namespace
+
+TEST(LegMeasures, TwoFixesOfOneTrackGiveTheCoresStatistics) {
+    auto t = flight();
+    analysistest::Units u;
+    const LegMeasures leg(*(*t)[0], *(*t)[3]);
+    ASSERT_TRUE(leg.onOneTrack());
+    const double dist = (*t)[0]->getPosition().distTo((*t)[3]->getPosition());
+    EXPECT_EQ(leg.text(LegMeasures::Distance, u.units), u.units.getDistanceUnit().format(dist, 5));
+    EXPECT_EQ(leg.text(LegMeasures::Course, u.units), "0 \u00b0");
+    EXPECT_EQ(leg.text(LegMeasures::GlideRatio, u.units), formatSignificant(dist / 190.0, 6));
+    EXPECT_EQ(leg.text(LegMeasures::HeightDifference, u.units), "-190 m");
+    EXPECT_EQ(leg.text(LegMeasures::TrackDistance, u.units),
+              u.units.getDistanceUnit().format(t->getDistanceAlongTrack(0, 3), 5));
+    EXPECT_EQ(leg.text(LegMeasures::Duration, u.units), "0:03:00");
+    EXPECT_EQ(leg.text(LegMeasures::AverageSpeed, u.units), u.units.getSpeedUnit().format(t->getAverageSpeed(0, 3), 5));
+    EXPECT_EQ(leg.text(LegMeasures::LegSpeed, u.units), u.units.getSpeedUnit().format(t->getLegSpeed(0, 3), 5));
+    EXPECT_EQ(leg.text(LegMeasures::AverageVerticalSpeed, u.units), "-1.0556 m/s");
+    EXPECT_EQ(leg.text(LegMeasures::AccumulatedClimb, u.units), "10 m");
+    EXPECT_EQ(leg.text(LegMeasures::AccumulatedDescent, u.units), "200 m");
+    EXPECT_EQ(leg.text(LegMeasures::COUNT, u.units), "");
+    EXPECT_EQ(leg.text(-1, u.units), "");
+
+    // Linked the other way round: the same leg along the track; the height difference and
+    // the glide ratio follow the order of the two ends.
+    const LegMeasures back(*(*t)[3], *(*t)[0]);
+    EXPECT_EQ(back.fromFix(), 0u);
+    EXPECT_EQ(back.toFix(), 3u);
+    EXPECT_EQ(back.text(LegMeasures::Duration, u.units), "0:03:00");
+    EXPECT_EQ(back.text(LegMeasures::AccumulatedDescent, u.units), "200 m");
+    EXPECT_EQ(back.text(LegMeasures::HeightDifference, u.units), "190 m");
+    EXPECT_EQ(back.text(LegMeasures::Course, u.units), "180 \u00b0");
+}
+
+TEST(LegMeasures, WhatCannotBeComputedIsMissingOrHasNoDivisor) {
+    auto t = flight();
+    auto other = makeTrack({{0, 45.5, 6.5, 500}, {60, 45.6, 6.5, 400}});
+    analysistest::Units u;
+    // Two tracks: the along-track measures have no value.
+    const LegMeasures apart(*(*t)[0], *(*other)[1]);
+    EXPECT_FALSE(apart.onOneTrack());
+    EXPECT_EQ(apart.text(LegMeasures::HeightDifference, u.units), "-600 m");
+    EXPECT_NE(apart.text(LegMeasures::GlideRatio, u.units), "--");
+    for (int m = LegMeasures::TrackDistance; m < LegMeasures::COUNT; ++m)
+        EXPECT_EQ(apart.text(m, u.units), "--") << LegMeasures::LABELS[m];
+    // A level leg over no time: the ratio and the rates would divide by zero.
+    const LegMeasures level(*(*t)[3], *(*t)[4]);
+    EXPECT_EQ(level.text(LegMeasures::GlideRatio, u.units), "-");
+    EXPECT_EQ(level.text(LegMeasures::AverageSpeed, u.units), "-");
+    EXPECT_EQ(level.text(LegMeasures::LegSpeed, u.units), "-");
+    EXPECT_EQ(level.text(LegMeasures::AverageVerticalSpeed, u.units), "-");
+    EXPECT_EQ(level.text(LegMeasures::Duration, u.units), "0:00:00");
+    // An end without altitude.
+    const LegMeasures noAltitude(*(*t)[2], *(*t)[5]);
+    EXPECT_EQ(noAltitude.text(LegMeasures::GlideRatio, u.units), "--");
+    EXPECT_EQ(noAltitude.text(LegMeasures::HeightDifference, u.units), "--");
+    EXPECT_EQ(noAltitude.text(LegMeasures::AverageVerticalSpeed, u.units), "--");
+    EXPECT_EQ(noAltitude.text(LegMeasures::AccumulatedClimb, u.units), "--");
+    EXPECT_NE(noAltitude.text(LegMeasures::AverageSpeed, u.units), "--");
+    // A waypoint and a fix: the four measures between positions only.
+    const WaypointImpl summit("Summit", GTCoordinates(45.0, 6.01, 1500));
+    const LegMeasures toSummit(*(*t)[0], summit);
+    EXPECT_FALSE(toSummit.onOneTrack());
+    EXPECT_EQ(toSummit.text(LegMeasures::Course, u.units), "90 \u00b0");
+    EXPECT_EQ(toSummit.text(LegMeasures::HeightDifference, u.units), "500 m");
+    EXPECT_EQ(toSummit.text(LegMeasures::Duration, u.units), "--");
+}
+
+TEST(LegMeasures, StoredRowsAreCheckedBeforeUse) {
+    using Rows = LegMeasures::Rows;
+    EXPECT_EQ(LegMeasures::rowsFrom({}), LegMeasures::DEFAULT_ROWS);
+    EXPECT_EQ(LegMeasures::rowsFrom({1, 2, 3}), LegMeasures::DEFAULT_ROWS);
+    EXPECT_EQ(LegMeasures::rowsFrom({10, 9, 8, 7, 6}), (Rows{10, 9, 8, 7, 6}));
+    EXPECT_EQ(LegMeasures::rowsFrom({10, -1, 11, 7, 6}), (Rows{10, 1, 2, 7, 6}));
+    EXPECT_STREQ(LegMeasures::LABELS[0], "Dst :");
+    EXPECT_STREQ(LegMeasures::LABELS[10], "Acc. Desc.:");
+}

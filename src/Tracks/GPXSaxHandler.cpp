@@ -55,6 +55,7 @@ void GPXSaxHandler::startElement(const XMLCh* uri, const XMLCh* localname, const
             track = std::make_unique<Track>();
             trackPressures.clear();
             trackDesc.reset();
+            trackName.reset();
             extensionsSeen = false;
             extensionsDepth = 0;
             for (int i = 0; i < PRIVATE_COUNT; ++i) {
@@ -101,6 +102,8 @@ void GPXSaxHandler::startElement(const XMLCh* uri, const XMLCh* localname, const
         }
         const bool inInputNamespace = inputNamespace == uri;
         if (inInputNamespace && !trackDesc.found && is(localname, u"desc")) beginCapture(trackDesc);
+        if (inInputNamespace && depth == ROOT_CHILD_DEPTH + 1 && !trackName.found && is(localname, u"name"))
+            beginCapture(trackName);
         if (inInputNamespace && !extensionsSeen && is(localname, u"extensions")) {
             extensionsSeen = true;
             extensionsDepth = depth;
@@ -269,6 +272,7 @@ void GPXSaxHandler::finishTrack() {
             std::cerr << "GNSS altitudes all zero: the pressure altitudes are used\n";
     }
     result.tracks.push_back(std::move(track));
+    result.trackNames.push_back(trackName.text);
 }
 
 void GPXSaxHandler::finishWaypoint() {

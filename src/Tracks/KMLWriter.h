@@ -28,7 +28,8 @@ struct KMLOptions {
     GTColorGradient varioGradient = defaultVarioGradient();
     // Also a curtain from each track down to the ground.
     bool extrude = false;
-    // Routes drawn after the tracks and waypoints. The scoring of a flight adds its claim here.
+    // Routes drawn after the tracks and waypoints: the claims of the flights
+    // (Analysis/XCKmlRoute).
     std::vector<KMLRoute> routes;
 
     // Red for sink (-3 m/s and below), white for level flight, blue for climb (3 m/s and up).

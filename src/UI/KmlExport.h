@@ -1,5 +1,5 @@
 // File > Export as KML: the current document for globe viewers, its tracks coloured with
-// the scene's vario gradient.
+// the scene's vario gradient, with each track's best cross-country claim (FFVL rules).
 #pragma once
 
 class SVNSDocument;

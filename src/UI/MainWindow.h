@@ -8,6 +8,7 @@
 #include <QMainWindow>
 
 class DocumentController;
+class DownloadPanel;
 class MessageField;
 class MouseModeSelector;
 class OGLView;
@@ -28,6 +29,9 @@ class MainWindow : public QMainWindow {
     PlaybackController* playback() const { return playbackPanel; }
 
     void setViewFullScreen(bool on);
+    // GPS > Download: the download panel, made on first use and kept.
+    void showGPSPanel();
+    DownloadPanel* gpsPanel() const { return downloadPanel; }
     bool isViewFullScreen() const { return viewFullScreen; }
 
     // Files a drop would open (flight files only).
@@ -60,6 +64,7 @@ class MainWindow : public QMainWindow {
     DocumentController* documents;
     PlaybackController* playbackPanel = nullptr;
     QMenu* recentMenu = nullptr;
+    DownloadPanel* downloadPanel = nullptr;
     bool viewFullScreen = false;
     bool wasMaximized = false;
     QList<QDockWidget*> visibleDocksBeforeFullScreen;

@@ -1,8 +1,10 @@
 // skyvell-info: what flight files hold, for pilots and scripts.
 //
-//   skyvell-info [--json] FILE...      per track: fixes, date and start time, duration,
+//   skyvell-info [--json] [--rules ffvl|xcontest] FILE...
+//                                      per track: fixes, date and start time, duration,
 //                                      length, lowest and highest altitude, climb and
-//                                      descent, pilot, glider and comment; waypoints
+//                                      descent, pilot, glider and comment, the best
+//                                      cross-country claim; waypoints
 //   skyvell-info FILE --convert OUT    writes the document as OUT.gpx or OUT.igc, or for
 //                                      globe viewers as OUT.kml ([--extrude]: with curtains)
 //
@@ -13,9 +15,12 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Analysis/FlightSummary.h"
+#include "Analysis/XCKmlRoute.h"
+#include "Analysis/XCRules.h"
 #include "Document/DocumentFormat.h"
 #include "Document/DocumentFormats.h"
 #include "Document/SVDocument.h"
@@ -33,15 +38,18 @@ namespace {
 constexpr int EXIT_UNREADABLE = 1;
 constexpr int EXIT_USAGE = 2;
 
-const char* const USAGE = "Usage: skyvell-info [--json] FILE...\n"
-                          "       skyvell-info FILE --convert OUT.gpx|OUT.igc|OUT.kml [--extrude]\n"
-                          "Prints, per track, the fixes, date and start time, duration, length, lowest and\n"
-                          "highest altitude, accumulated climb and descent, pilot, glider and comment, and\n"
-                          "the number of waypoints of IGC and GPX files; --json prints the same as JSON.\n"
-                          "--convert writes the document in the format of OUT's extension; KML holds the\n"
-                          "tracks coloured by vertical speed (with --extrude: curtains to the ground) and\n"
-                          "the waypoints, for globe viewers.\n"
-                          "Options: --support-dir DIR (accepted, unused), -h, --help, --version.\n";
+const char* const USAGE =
+    "Usage: skyvell-info [--json] [--rules ffvl|xcontest] FILE...\n"
+    "       skyvell-info FILE --convert OUT.gpx|OUT.igc|OUT.kml [--extrude] [--rules ffvl|xcontest]\n"
+    "Prints, per track, the fixes, date and start time, duration, length, lowest and\n"
+    "highest altitude, accumulated climb and descent, pilot, glider and comment, the\n"
+    "best cross-country claim under the FFVL rules (--rules xcontest for XContest's),\n"
+    "take-off, landing, thermals and glides, and the number of waypoints of IGC and\n"
+    "GPX files; --json prints the same as JSON.\n"
+    "--convert writes the document in the format of OUT's extension; KML holds the\n"
+    "tracks coloured by vertical speed (with --extrude: curtains to the ground), the\n"
+    "waypoints and each track's best claim, for globe viewers.\n"
+    "Options: --support-dir DIR (accepted, unused), -h, --help, --version.\n";
 
 // The last document read is left to the system at exit: deleting a million fixes one by
 // one costs a good part of what reading them did. The pointer keeps it reachable.
@@ -50,6 +58,7 @@ SVDocument* volatile leftForExit = nullptr;
 struct Options {
     bool json = false;
     bool extrude = false;
+    XCRules rules = XCRules::ffvl();
     std::string convertTo;
     std::vector<std::string> files;
 };
@@ -100,20 +109,27 @@ std::unique_ptr<SVDocument> readDocument(const std::string& path, std::string& t
     return doc;
 }
 
-FileSummary summarize(const std::string& path, bool last) {
+FileSummary summarize(const std::string& path, bool last, const XCRules& rules) {
     FileSummary s;
     s.path = path;
     std::unique_ptr<SVDocument> doc = readDocument(path, s.type, s.error);
     if (!doc) return s;
     s.createdWithThisProgram = doc->isCreatedWithThisProgram();
-    for (unsigned i = 0; i < doc->getTrackNumber(); ++i) s.tracks.push_back(FlightSummary::of(*doc->getTrack(i)));
+    for (unsigned i = 0; i < doc->getTrackNumber(); ++i) {
+        Track& track = *doc->getTrack(i);
+        TrackReport report;
+        static_cast<FlightSummary&>(report) = FlightSummary::of(track);
+        report.xc = XCSummary::of(track, rules);
+        report.phases = detectFlightPhases(track);
+        s.tracks.push_back(std::move(report));
+    }
     s.waypoints = doc->getWaypoints().size();
     if (last) leftForExit = doc.release();
     return s;
 }
 
 // The document as KML for globe viewers (Tracks/KMLWriter).
-int exportKml(const std::string& input, const std::string& output, bool extrude) {
+int exportKml(const std::string& input, const std::string& output, bool extrude, const XCRules& rules) {
     std::string type, error;
     std::unique_ptr<SVDocument> doc = readDocument(input, type, error);
     if (!doc) {
@@ -123,6 +139,11 @@ int exportKml(const std::string& input, const std::string& output, bool extrude)
     KMLOptions options;
     options.name = std::filesystem::path(input).filename().string();
     options.extrude = extrude;
+    for (unsigned i = 0; i < doc->getTrackNumber(); ++i) {
+        const Track& track = *doc->getTrack(i);
+        KMLRoute route;
+        if (xcKmlRoute(track, scoreCrossCountry(track, rules), route)) options.routes.push_back(route);
+    }
     try {
         SafeFileWriter file(output);
         KMLWriter::write(*doc, options, file.stream());
@@ -137,8 +158,8 @@ int exportKml(const std::string& input, const std::string& output, bool extrude)
     return 0;
 }
 
-int convert(const std::string& input, const std::string& output, bool extrude) {
-    if (endsWithIgnoringAsciiCase(output, ".kml")) return exportKml(input, output, extrude);
+int convert(const std::string& input, const std::string& output, bool extrude, const XCRules& rules) {
+    if (endsWithIgnoringAsciiCase(output, ".kml")) return exportKml(input, output, extrude, rules);
     const std::string outType = typeNameForFile(output, "");
     std::unique_ptr<DocumentFormat> outFormat(outType.empty() ? nullptr : formatForType(outType));
     if (!outFormat) {
@@ -201,6 +222,12 @@ int main(int argc, char** argv) {
                 return EXIT_USAGE;
             }
             opt.convertTo = argv[++i];
+        } else if (arg == "--rules") {
+            if (i + 1 >= argc || !XCRules::byName(argv[i + 1], opt.rules)) {
+                std::cerr << "skyvell-info: --rules takes ffvl or xcontest\n" << USAGE;
+                return EXIT_USAGE;
+            }
+            ++i;
         } else if (arg == "--help" || arg == "-h") {
             std::cout << USAGE;
             return 0;
@@ -224,14 +251,14 @@ int main(int argc, char** argv) {
             std::cerr << "skyvell-info: --convert takes exactly one input file\n" << USAGE;
             return EXIT_USAGE;
         }
-        return convert(opt.files.front(), opt.convertTo, opt.extrude);
+        return convert(opt.files.front(), opt.convertTo, opt.extrude, opt.rules);
     }
 
     std::vector<FileSummary> summaries;
     bool failed = false;
     for (std::size_t i = 0; i < opt.files.size(); ++i) {
         const std::string& path = opt.files[i];
-        summaries.push_back(summarize(path, i + 1 == opt.files.size()));
+        summaries.push_back(summarize(path, i + 1 == opt.files.size(), opt.rules));
         const FileSummary& s = summaries.back();
         if (!s.error.empty()) {
             failed = true;

@@ -75,7 +75,7 @@ void Track::appendTrack(const Track& other) {
     const float wasQnh = shownQnh;
     const bool wasMissing = gnssMissing;
     gnssMissing = false;
-    showAltitudes(AltitudeSource::Gnss, STANDARD_QNH);
+    putAltitudes(AltitudeSource::Gnss, STANDARD_QNH);
     if (hasPressureAltitudes() && other.hasPressureAltitudes())
         pressureAltitudes.insert(pressureAltitudes.end(), other.pressureAltitudes.begin(),
                                  other.pressureAltitudes.end());
@@ -94,13 +94,17 @@ void Track::appendTrack(const Track& other) {
     }
     for (const Waypoint* w : other.turnpoints) turnpoints.push_back(new WaypointImpl(*w));
     gnssMissing = wasMissing && other.gnssMissing;
-    showAltitudes(wasShown, wasQnh);
+    putAltitudes(wasShown, wasQnh);
 }
 
 void Track::showAltitudes(AltitudeSource source, float qnhHectopascals) {
+    if (putAltitudes(source, qnhHectopascals)) notifyObservers(ALTITUDES_CHANGED);
+}
+
+bool Track::putAltitudes(AltitudeSource source, float qnhHectopascals) {
     if (gnssMissing && hasPressureAltitudes()) source = AltitudeSource::Pressure;
     if (source == AltitudeSource::Pressure && !hasPressureAltitudes()) source = AltitudeSource::Gnss;
-    if (source == shown && (source == AltitudeSource::Gnss || qnhHectopascals == shownQnh)) return;
+    if (source == shown && (source == AltitudeSource::Gnss || qnhHectopascals == shownQnh)) return false;
     if (shown == AltitudeSource::Gnss) {
         gnssAltitudes.resize(size());
         for (std::size_t i = 0; i < size(); ++i) gnssAltitudes[i] = (*this)[i]->altValid ? (*this)[i]->alt : NaN;
@@ -120,7 +124,7 @@ void Track::showAltitudes(AltitudeSource source, float qnhHectopascals) {
     shownQnh = qnhHectopascals;
     bboxOK = false;
     ++altitudeRevision;
-    notifyObservers(ALTITUDES_CHANGED);
+    return true;
 }
 
 void Track::adoptPressureFallback(std::vector<float> loggedGnssAltitudes) {

@@ -105,6 +105,8 @@ class Track : public GTObservable, public std::vector<TrackPoint*> {
 
   private:
     bool validRange(unsigned from, unsigned to) const { return from < to && to < size(); }
+    // showAltitudes without the notice; true when the fixes changed.
+    bool putAltitudes(AltitudeSource source, float qnhHectopascals);
     // Sum of the positive altitude steps (sign +1) or negative ones (sign -1).
     float accumulatedStep(unsigned from, unsigned to, float sign) const;
 

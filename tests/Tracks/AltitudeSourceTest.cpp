@@ -2,6 +2,7 @@
 // fallback of a logger without GNSS altitudes, and both kept through IGC and GPX files.
 #include "Tracks/AltitudeSource.h"
 #include "Document/SVDocument.h"
+#include "Toolkit/GTObservable.h"
 #include "Tracks/GPXFormat.h"
 #include "Tracks/IGCFormat.h"
 #include "Tracks/Track.h"
@@ -104,6 +105,24 @@ TEST(AltitudeSource, FixesShowTheChosenAltitudeAndComeBack) {
     track.showAltitudes(AltitudeSource::Gnss, 1023.25f);
     expectAltitudes(track, {1005, 1106, NaN}, "back to GNSS");
     EXPECT_FLOAT_EQ(topOf(track), 1106);
+
+    // Joined to another log while both show pressure altitudes: still pressure, the GNSS ones
+    // kept for every fix, and no notice (a join announces nothing by itself).
+    std::unique_ptr<SVDocument> other = readWith(igc, BOTH_ALTITUDES);
+    track.showAltitudes(AltitudeSource::Pressure, STANDARD_QNH);
+    other->getTrack(0)->showAltitudes(AltitudeSource::Pressure, STANDARD_QNH);
+    struct Counter : GTObserver {
+        int notices = 0;
+        void update(GTObservable*, const char*) override { ++notices; }
+    } counter;
+    track.addObserver(&counter, GTObservable::PRIORITY_NORMAL);
+    track.appendTrack(*other->getTrack(0));
+    track.removeObserver(&counter);
+    EXPECT_EQ(counter.notices, 0);
+    expectAltitudes(track, {1000, 1100, 1200, 1000, 1100, 1200}, "joined");
+    EXPECT_FLOAT_EQ(track.getGnssAltitude(4), 1106);
+    track.showAltitudes(AltitudeSource::Gnss, STANDARD_QNH);
+    expectAltitudes(track, {1005, 1106, NaN, 1005, 1106, NaN}, "joined, GNSS");
 
     // Without a barometer the GNSS altitudes stay.
     Track plain;

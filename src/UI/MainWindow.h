@@ -8,6 +8,7 @@
 #include <QMainWindow>
 
 class DocumentController;
+class MapsController;
 class MessageField;
 class MouseModeSelector;
 class OGLView;
@@ -26,6 +27,8 @@ class MainWindow : public QMainWindow {
     MouseModeSelector* modeSelector() const { return selector; }
     MessageField* messageField() const { return message; }
     PlaybackController* playback() const { return playbackPanel; }
+    // Null in a window without the core.
+    MapsController* mapsPanel() const { return maps; }
 
     void setViewFullScreen(bool on);
     bool isViewFullScreen() const { return viewFullScreen; }
@@ -48,6 +51,8 @@ class MainWindow : public QMainWindow {
     void setPanel(const QString& dockName, QWidget* panel);
     void addPlaybackMenuEntries(QMenu* menu);
     void buildMenus();
+    // The maps dock (the map information panel) and the Maps menu.
+    void addMapsPanel();
     void rebuildRecentMenu();
     void updateTitle();
 
@@ -57,6 +62,7 @@ class MainWindow : public QMainWindow {
     QWidget* bottomBar = nullptr;
     DocumentController* documents;
     PlaybackController* playbackPanel = nullptr;
+    MapsController* maps = nullptr;
     QMenu* recentMenu = nullptr;
     bool viewFullScreen = false;
     bool wasMaximized = false;

@@ -40,6 +40,9 @@ class ExpediaMapsDownload : public MapsDownload {
     // The zoom step the server is asked for: scale / 1.40781 in single precision, truncated, + 1.
     int zoom() const;
 
+  protected:
+    std::string openFailureText() const override { return "Could not open downloaded Expedia GIF file with GDAL "; }
+
   private:
     void regenerateName();
 

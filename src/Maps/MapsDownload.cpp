@@ -93,6 +93,17 @@ bool MapsDownload::isWholeImage(GDALDataset& image, std::string& reason) const {
     return true;
 }
 
+void MapsDownload::checkDownloadedImage(const std::string& file) const {
+    std::string reason;
+    CPLErrorReset();
+    GDALDatasetPtr image = GdalSetup::checkPlainFiles(file, reason) ? GdalSetup::openRaster(file) : nullptr;
+    if (!image) {
+        if (reason.empty()) reason = CPLGetLastErrorMsg()[0] ? CPLGetLastErrorMsg() : "not an image GDAL reads";
+        throw IOException(openFailureText() + file + ": " + reason);
+    }
+    if (!isWholeImage(*image, reason)) throw IOException(openFailureText() + file + ": " + reason);
+}
+
 void MapsDownload::writeSideFile(const std::string& openFailure, const std::string& copyFailure, double transform[6],
                                  const std::string& projectionWkt) {
     const std::string file = getOutputPath() + "/" + getOutputFileName();

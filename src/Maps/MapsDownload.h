@@ -41,6 +41,10 @@ class MapsDownload {
     // After the reply was stored at output folder + "/" + file name: writes the side file
     // with the georeferencing. Throws IOException.
     virtual void processDownloadedFile() = 0;
+    // Checks a stored reply before it joins the library: GDAL opens it through the safety
+    // settings, it has the size asked for and every pixel decodes. Throws IOException with
+    // the service's open-failure text, the path and the reason.
+    void checkDownloadedImage(const std::string& file) const;
     // Empty while the service has no server address.
     virtual std::string getURLToDownload() const = 0;
 
@@ -66,6 +70,7 @@ class MapsDownload {
     // The side file of the stored reply, copied by GDAL's VRT driver (after removing a
     // stale overview); the caller sets its georeferencing. Throws IOException with the
     // texts given.
+    virtual std::string openFailureText() const { return "Could not open downloaded file with GDAL "; }
     void writeSideFile(const std::string& openFailure, const std::string& copyFailure, double transform[6],
                        const std::string& projectionWkt);
 

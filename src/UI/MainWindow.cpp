@@ -122,7 +122,9 @@ void MainWindow::addMapsPanel() {
     if (!SVViewManager::shared()) return;
     QDockWidget* dock = addPanelDock(tr("Maps"), "mapsDock", Qt::RightDockWidgetArea);
     try {
-        maps = new MapsController(Skyvell::handle().getMaps(), SVViewManager::shared(), glView);
+        Skyvell& core = Skyvell::handle();
+        maps = new MapsController(core.getMaps(), SVViewManager::shared(), glView, &core.getPreferences(),
+                                  QString::fromStdString(core.getSupportFolder()) + "/TileCache");
     } catch (const Exception&) {
         return;  // no map library: the core was not started
     }

@@ -6,9 +6,17 @@
 #include "UI/ImageCalibrationController.h"
 
 #include <QPointer>
-#include <QWidget>
 
+#include <QWidget>
+#include <memory>
+
+class ExpediaMapsDownload;
 class GDALInfoView;
+class GTProperties;
+class JPLSatDownload;
+class MapDownloadSettingsController;
+class QTabWidget;
+class TileMapsDownload;
 class MapManager;
 class OGLView;
 class SVViewManager;
@@ -16,9 +24,17 @@ class SVViewManager;
 class MapsController : public QWidget {
     Q_OBJECT
   public:
-    MapsController(MapManager& maps, SVViewManager* viewManager, OGLView* view, QWidget* parent = nullptr);
+    // prefs: the settings file (server addresses); tileCache: the folder of cached tiles.
+    MapsController(MapManager& maps, SVViewManager* viewManager, OGLView* view, GTProperties* prefs,
+                   const QString& tileCache, QWidget* parent = nullptr);
+    ~MapsController() override;
 
     GDALInfoView* infoView() const { return info; }
+    // The download sub-panels: 0 street map, 1 satellite (WMS), 2 web map tiles.
+    MapDownloadSettingsController* downloadPanel(int i) const { return downloads[i]; }
+    void showTab(QWidget* page);
+    // After "ImageDownloaded": adds the map to the library and drapes it (opaque).
+    void imageDownloaded(const QString& sideFile);
     // The calibration panel last opened, if still open.
     ImageCalibrationController* calibrationPanel() const { return calibration; }
 
@@ -34,5 +50,10 @@ class MapsController : public QWidget {
     MapManager& maps;
     SVViewManager* manager;
     GDALInfoView* info;
+    QTabWidget* tabs;
+    std::unique_ptr<ExpediaMapsDownload> expedia;
+    std::unique_ptr<JPLSatDownload> landsat;
+    std::unique_ptr<TileMapsDownload> tiles;
+    MapDownloadSettingsController* downloads[3];
     QPointer<ImageCalibrationController> calibration;
 };

@@ -1,6 +1,7 @@
 // The maps panel on the real application: a map of the Maps folder draped over the
 // terrain from the map information panel, taken off again, and a scanned map calibrated
 // from three control points that then drapes where its points say.
+#include "Maps/MapsDownload.h"
 #include "SVClasses/GdalSetup.h"
 #include "SVClasses/Map.h"
 #include "SVClasses/SVViewManager.h"
@@ -10,7 +11,9 @@
 #include "UI/FlightAppFixture.h"
 #include "UI/GDALInfoView.h"
 #include "UI/ImageCalibrationController.h"
+#include "UI/LoopbackHttpServer.h"
 #include "UI/MainWindow.h"
+#include "UI/MapDownloadSettingsController.h"
 #include "UI/MapsController.h"
 #include "UI/OGLView.h"
 #include "UI/QtTestEnvironment.h"
@@ -21,10 +24,12 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDockWidget>
+#include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QUrlQuery>
 
 #include <filesystem>
 
@@ -58,9 +63,9 @@ void writeHalves(const std::string& path, const char* driverName, double middle,
 }
 
 struct ColourSpread {
-    int red = 0;
+    int green = 0;
     int blue = 0;
-    double redX = 0;
+    double greenX = 0;
     double blueX = 0;
 };
 
@@ -70,14 +75,14 @@ ColourSpread spreadOf(const QImage& image) {
         for (int x = 0; x < image.width(); ++x) {
             const QColor c = image.pixelColor(x, y);
             if (c.green() > 180 && c.red() < 70 && c.blue() < 70) {
-                ++s.red;
-                s.redX += x;
+                ++s.green;
+                s.greenX += x;
             } else if (c.blue() > 180 && c.red() < 70 && c.green() < 70) {
                 ++s.blue;
                 s.blueX += x;
             }
         }
-    if (s.red) s.redX /= s.red;
+    if (s.green) s.greenX /= s.green;
     if (s.blue) s.blueX /= s.blue;
     return s;
 }
@@ -148,9 +153,9 @@ TEST_F(MapsPanelTest, DrapesTheChosenMapAtOnceAndRemoveMapTakesItOff) {
     const QImage draped = frame();
     saveShot(draped, "maps-draped-halves.png");
     const ColourSpread after = spreadOf(draped);
-    EXPECT_GT(after.red, before.red + 1000);
+    EXPECT_GT(after.green, before.green + 1000);
     EXPECT_GT(after.blue, before.blue + 1000);
-    EXPECT_LT(after.redX, after.blueX) << "the west half must lie left of the east half";
+    EXPECT_LT(after.greenX, after.blueX) << "the west half must lie left of the east half";
 
     auto* remove = window()->findChild<QAction*>("removeMapAction");
     EXPECT_TRUE(remove->isEnabled());
@@ -158,7 +163,7 @@ TEST_F(MapsPanelTest, DrapesTheChosenMapAtOnceAndRemoveMapTakesItOff) {
     EXPECT_FALSE(vm().getMap());
     EXPECT_FALSE(remove->isEnabled());
     const ColourSpread off = spreadOf(frame());
-    EXPECT_LT(off.red, after.red / 10);
+    EXPECT_LT(off.green, after.green / 10);
 }
 
 TEST_F(MapsPanelTest, AScannedMapIsCalibratedFromThreePointsAndDrapesWhereTheySay) {
@@ -203,9 +208,9 @@ TEST_F(MapsPanelTest, AScannedMapIsCalibratedFromThreePointsAndDrapesWhereTheySa
     const QImage draped = frame();
     saveShot(draped, "maps-calibrated-scan.png");
     const ColourSpread s = spreadOf(draped);
-    EXPECT_GT(s.red, 1000);
+    EXPECT_GT(s.green, 1000);
     EXPECT_GT(s.blue, 1000);
-    EXPECT_LT(s.redX, s.blueX);
+    EXPECT_LT(s.greenX, s.blueX);
 
     // A restart reads the calibration back from the side file.
     GDALDatasetPtr ds = GdalSetup::openRaster((mapsDir / "scan.png.vrt").string());
@@ -240,4 +245,60 @@ TEST_F(MapsPanelTest, AWorldMapOfTheSampleFilesDrapesOverTheFlight) {
     for (int y = 0; y < draped.height(); y += 4)
         for (int x = 0; x < draped.width(); x += 4) changed += draped.pixel(x, y) != plain.pixel(x, y);
     EXPECT_GT(changed, draped.width() * draped.height() / 16 / 10);
+}
+
+TEST_F(MapsPanelTest, TheDisplayedAreaIsDownloadedFromTheSatelliteServiceAndDrapedAtOnce) {
+    MapDownloadSettingsController* landsat = maps->downloadPanel(1);
+    maps->showTab(landsat);
+    auto* download = landsat->findChild<QPushButton*>("downloadButton");
+    auto* note = landsat->findChild<QLabel*>("addressNote");
+    landsat->setServerAddress("");
+    EXPECT_FALSE(download->isEnabled());
+    EXPECT_TRUE(note->text().contains("no server address"));
+
+    // The server answers with the green and blue halves, as a PNG of the size asked for.
+    LoopbackHttpServer server([&](const QString& path) {
+        LoopbackHttpServer::Answer a;
+        const QUrlQuery q(path.section('?', 1));
+        const std::string png = (support->path() / "reply.png").string();
+        writeHalves(png, "PNG", 0, 0, false);
+        QFile f(QString::fromStdString(png));
+        f.open(QIODevice::ReadOnly);
+        a.body = q.queryItemValue("width") == "200" ? f.readAll() : QByteArray("<html>wrong size</html>");
+        a.contentType = "image/png";
+        return a;
+    });
+    landsat->setServerAddress(server.base() + "/wms");
+    EXPECT_TRUE(download->isEnabled());
+    QTest::mouseClick(landsat->findChild<QPushButton*>("useDisplayedArea"), Qt::LeftButton);
+    landsat->service().setSize(200, 100);
+    landsat->service().setOutputFileName("area.png");
+    landsat->refresh();
+    double lon = 0, lat = 0;
+    landsat->service().getReference(lon, lat);
+    const GTRectangle area = vm().getDisplayedArea();
+    EXPECT_NEAR(lon, area.x + area.width / 2, 1e-9);
+    EXPECT_NEAR(lat, area.y - area.height / 2, 1e-9);
+
+    QTest::mouseClick(download, Qt::LeftButton);
+    ASSERT_TRUE(uitest::waitUntil([&] { return vm().getMap() && vm().getMap()->getFileName() == "area.png.vrt"; }));
+    EXPECT_TRUE(fs::exists(mapsDir / "area.png.vrt"));
+    EXPECT_TRUE(info()->selectMap("area.png"));
+    const ColourSpread s = spreadOf(frame());
+    saveShot(view()->grabFramebuffer(), "maps-downloaded-area.png");
+    EXPECT_GT(s.green, 1000);
+    EXPECT_GT(s.blue, 1000);
+    EXPECT_LT(s.greenX, s.blueX);
+
+    // A reply that is no image: the failure alert, and the library unchanged.
+    const auto before = std::distance(fs::directory_iterator(mapsDir), fs::directory_iterator());
+    landsat->service().setSize(100, 50);
+    landsat->service().setOutputFileName("bad.png");
+    landsat->refresh();
+    uitest::MessageBoxAnswerer ok("OK");
+    QTest::mouseClick(download, Qt::LeftButton);
+    ASSERT_TRUE(uitest::waitUntil([&] { return ok.answered(); }));
+    EXPECT_TRUE(ok.text.startsWith("Download failed! Error - ")) << ok.text.toStdString();
+    EXPECT_EQ(std::distance(fs::directory_iterator(mapsDir), fs::directory_iterator()), before);
+    EXPECT_FALSE(info()->selectMap("bad.png"));
 }

@@ -12,6 +12,7 @@
 
 #include <QButtonGroup>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -44,15 +46,23 @@ ImageCalibrationController::ImageCalibrationController(QWidget* parent) : QDialo
     scroll->setWidget(view);
     scroll->setAlignment(Qt::AlignCenter);
     scroll->setMinimumSize(480, 400);
-    const std::pair<QString, std::function<void()>> zooms[] = {
-        {tr("Zoom In"), [this] { view->zoomIn(); }},
-        {tr("Zoom Out"), [this] { view->zoomOut(); }},
-        {tr("Actual Size"), [this] { view->actualSize(); }},
-        {tr("Fit"), [this] { view->fitTo(scroll->viewport()->size()); }}};
+    scroll->viewport()->installEventFilter(this);
+    // The zoom buttons leave the fitted view; Fit comes back to it.
+    const struct {
+        QString text;
+        std::function<void()> zoom;
+        bool fit;
+    } zooms[] = {{tr("Zoom In"), [this] { view->zoomIn(); }, false},
+                 {tr("Zoom Out"), [this] { view->zoomOut(); }, false},
+                 {tr("Actual Size"), [this] { view->actualSize(); }, false},
+                 {tr("Fit"), [this] { view->fitTo(scroll->viewport()->size()); }, true}};
     for (const auto& z : zooms) {
         auto* b = new QToolButton;
-        b->setText(z.first);
-        connect(b, &QToolButton::clicked, this, z.second);
+        b->setText(z.text);
+        connect(b, &QToolButton::clicked, this, [this, z] {
+            fitting = z.fit;
+            z.zoom();
+        });
         zoomBar->addWidget(b);
     }
     zoomBar->addStretch();
@@ -97,6 +107,7 @@ QWidget* ImageCalibrationController::buildPointsBox() {
         choice->setObjectName(QString("point%1").arg(i + 1));
         pointChoice->addButton(choice, i);
         pixelText[i] = new QLabel("-");
+        pixelText[i]->setMinimumWidth(fontMetrics().horizontalAdvance("00000.0, 00000.0"));
         latField[i] = new PositionField(true);
         latField[i]->setObjectName(QString("latitude%1").arg(i + 1));
         lonField[i] = new PositionField(false);
@@ -142,6 +153,17 @@ QWidget* ImageCalibrationController::buildCoefficientsBox() {
     return box;
 }
 
+void ImageCalibrationController::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (fitting) view->fitTo(scroll->viewport()->size());
+}
+
+bool ImageCalibrationController::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == scroll->viewport() && e->type() == QEvent::Resize && fitting)
+        view->fitTo(scroll->viewport()->size());
+    return QDialog::eventFilter(watched, e);
+}
+
 bool ImageCalibrationController::setFileToCalibrate(const QString& sideFile) {
     try {
         cal.setFileToCalibrate(sideFile.toStdString());
@@ -158,6 +180,7 @@ bool ImageCalibrationController::setFileToCalibrate(const QString& sideFile) {
     pointerText->setText("-");
     system->refresh();
     refresh();
+    fitting = true;
     view->fitTo(scroll->viewport()->size());
     return true;
 }

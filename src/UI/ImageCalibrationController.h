@@ -42,6 +42,12 @@ class ImageCalibrationController : public QDialog {
   signals:
     void calibrated(const QString& sideFile);
 
+  protected:
+    // The image fits the visible area once the panel has its size.
+    void showEvent(QShowEvent* e) override;
+    // Keeps the image fitted to the visible area while the user has not zoomed.
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
   private:
     QWidget* buildPointsBox();
     QWidget* buildCoefficientsBox();
@@ -65,4 +71,5 @@ class ImageCalibrationController : public QDialog {
     QLineEdit* coefficient[6];
     QLabel* coefficientUnit[6];
     QPushButton* saveButton;
+    bool fitting = true;
 };

@@ -201,6 +201,12 @@ MapDownloadSettingsController::MapDownloadSettingsController(MapsDownload& servi
     });
 
     setServerAddress(prefs ? QString::fromStdString(prefs->getString(key.toStdString(), "")) : QString());
+    observer = std::make_unique<PanelObserver>(manager, units, [this](const std::string& change, bool fromUnits) {
+        if (fromUnits)
+            refresh();
+        else if (change == "AREA_CHANGED")
+            updateState();
+    });
 }
 
 MapDownloadSettingsController::~MapDownloadSettingsController() = default;

@@ -4,6 +4,8 @@
 // its progress bar and Cancel button.
 #pragma once
 
+#include "UI/PanelObserver.h"
+
 #include <QWidget>
 
 #include <memory>
@@ -53,6 +55,8 @@ class MapDownloadSettingsController : public QWidget {
     void updateState();
 
     MapsDownload& svc;
+    // The displayed area enables "Use displayed area"; the units redraw the area fields.
+    std::unique_ptr<PanelObserver> observer;
     GTProperties* properties;
     QString key;
     SVViewManager* manager;

@@ -196,6 +196,7 @@ TEST_F(MapsPanelTest, AScannedMapIsCalibratedFromThreePointsAndDrapesWhereTheySa
         panel->setPointPosition(i, points[i][2], points[i][3]);
     }
     ASSERT_TRUE(save->isEnabled());
+    saveShot(panel->grab().toImage(), "maps-calibration-panel.png");
     QTest::mouseClick(save, Qt::LeftButton);
     ASSERT_TRUE(uitest::waitUntil([&] { return !maps->calibrationPanel(); }));
 

@@ -4,7 +4,9 @@
 #include "SVClasses/Skyvell.h"
 #include "Toolkit/Exceptions.h"
 #include "UI/DocumentController.h"
+#include "UI/DownloadPanel.h"
 #include "UI/GDALInfoView.h"
+#include "UI/InstrumentImportDialog.h"
 #include "UI/MapsController.h"
 #include "UI/MessageField.h"
 #include "UI/MouseModeSelector.h"
@@ -98,6 +100,7 @@ void MainWindow::buildMenus() {
         file->addAction(tr("&Open…"), QKeySequence::Open, this, [this] { documents->openWithPanel(); });
         recentMenu = file->addMenu(tr("Open &Recent"));
         rebuildRecentMenu();
+        file->addAction(tr("&Import from Instrument…"), this, [this] { InstrumentImportDialog::run(this, documents); });
         file->addSeparator();
         file->addAction(tr("&Close"), QKeySequence::Close, this,
                         [this] { documents->close(documents->currentDocument()); });
@@ -116,6 +119,15 @@ void MainWindow::buildMenus() {
     view->addSeparator();
     for (QDockWidget* dock : findChildren<QDockWidget*>()) view->addAction(dock->toggleViewAction());
     addPlaybackMenuEntries(view);
+
+    QMenu* gps = menuBar()->addMenu(tr("&GPS"));
+    gps->setObjectName("gpsMenu");
+    gps->addAction(tr("&Download…"), this, &MainWindow::showGPSPanel);
+}
+
+void MainWindow::showGPSPanel() {
+    if (!downloadPanel) downloadPanel = new DownloadPanel(this);
+    downloadPanel->runModal(documents);
 }
 
 void MainWindow::addMapsPanel() {

@@ -8,6 +8,7 @@
 #include <QMainWindow>
 
 class DocumentController;
+class DownloadPanel;
 class MapsController;
 class MessageField;
 class MouseModeSelector;
@@ -31,6 +32,9 @@ class MainWindow : public QMainWindow {
     MapsController* mapsPanel() const { return maps; }
 
     void setViewFullScreen(bool on);
+    // GPS > Download: the download panel, made on first use and kept.
+    void showGPSPanel();
+    DownloadPanel* gpsPanel() const { return downloadPanel; }
     bool isViewFullScreen() const { return viewFullScreen; }
 
     // Files a drop would open (flight files only).
@@ -64,6 +68,7 @@ class MainWindow : public QMainWindow {
     PlaybackController* playbackPanel = nullptr;
     MapsController* maps = nullptr;
     QMenu* recentMenu = nullptr;
+    DownloadPanel* downloadPanel = nullptr;
     bool viewFullScreen = false;
     bool wasMaximized = false;
     QList<QDockWidget*> visibleDocksBeforeFullScreen;

@@ -87,6 +87,11 @@ bool measureTriangle(XCCandidate c, const XCRangeTree& tree, const std::vector<X
 
 }  // namespace
 
+std::vector<std::size_t> XCClaim::corners() const {
+    if (isClosed()) return {turnpoints[0], turnpoints[1], turnpoints[2]};
+    return {start, turnpoints[0], turnpoints[1], turnpoints[2], finish};
+}
+
 const XCClaim* XCScore::best() const {
     const XCClaim* top = nullptr;
     for (const XCClaim& c : claims)

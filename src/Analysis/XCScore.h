@@ -31,6 +31,11 @@ struct XCClaim {
     std::size_t turnpoints[3] = {};
     std::size_t start = 0;
     std::size_t finish = 0;
+
+    bool isClosed() const { return type.shape == XCShape::Triangle; }
+    // The fixes the route is drawn through, in route order: a triangle's three corners
+    // (closed back to the first), or free distance's start, turnpoints and finish.
+    std::vector<std::size_t> corners() const;
 };
 
 struct XCScore {

@@ -1,10 +1,14 @@
 #include "UI/MainWindow.h"
 
 #include "SVClasses/SVViewManager.h"
+#include "SVClasses/Skyvell.h"
+#include "Toolkit/Exceptions.h"
 #include "UI/DocumentController.h"
 #include "UI/DownloadPanel.h"
+#include "UI/GDALInfoView.h"
 #include "UI/InstrumentImportDialog.h"
 #include "UI/KmlExport.h"
+#include "UI/MapsController.h"
 #include "UI/MessageField.h"
 #include "UI/MouseModeSelector.h"
 #include "UI/OGLView.h"
@@ -60,6 +64,7 @@ MainWindow::MainWindow(const ViewPreferences& prefs, DocumentController* docs, Q
     setPanel("graphDock", new SVGraphController(SVViewManager::shared()));
     setPanel("playbackDock", playbackPanel = new PlaybackController(SVViewManager::shared()));
     buildMenus();
+    addMapsPanel();
     if (documents) {
         connect(documents, &DocumentController::currentDocumentChanged, this, &MainWindow::updateTitle);
         connect(documents, &DocumentController::recentFilesChanged, this, &MainWindow::rebuildRecentMenu);
@@ -142,6 +147,33 @@ void MainWindow::addAltitudeSourceEntry(QMenu* menu) {
         if (SVViewManager* manager = SVViewManager::shared())
             manager->setAltitudeSource(on ? AltitudeSource::Pressure : AltitudeSource::Gnss, manager->getAltitudeQnh());
     });
+}
+
+void MainWindow::addMapsPanel() {
+    if (!SVViewManager::shared()) return;
+    QDockWidget* dock = addPanelDock(tr("Maps"), "mapsDock", Qt::RightDockWidgetArea);
+    try {
+        Skyvell& core = Skyvell::handle();
+        maps = new MapsController(core.getMaps(), SVViewManager::shared(), glView, &core.getPreferences(),
+                                  QString::fromStdString(core.getSupportFolder()) + "/TileCache");
+    } catch (const Exception&) {
+        return;  // no map library: the core was not started
+    }
+    delete dock->widget();
+    dock->setWidget(maps);
+    tabifyDockWidget(findChild<QDockWidget*>("informationDock"), dock);
+    QMenu* menu = menuBar()->addMenu(tr("&Maps"));
+    QAction* show = menu->addAction(tr("Map &Information"), this, [dock] {
+        dock->show();
+        dock->raise();
+    });
+    show->setObjectName("showMapsAction");
+    QAction* remove = menu->addAction(tr("&Remove Map"), this, [this] { maps->removeMap(); });
+    remove->setObjectName("removeMapAction");
+    connect(menu, &QMenu::aboutToShow, this, [this, remove] { remove->setEnabled(maps->canRemoveMap()); });
+    remove->setEnabled(false);
+    connect(maps->infoView(), &GDALInfoView::drapedMapChanged, this,
+            [this, remove] { remove->setEnabled(maps->canRemoveMap()); });
 }
 
 void MainWindow::rebuildRecentMenu() {

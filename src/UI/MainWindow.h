@@ -9,6 +9,7 @@
 
 class DocumentController;
 class DownloadPanel;
+class MapsController;
 class MessageField;
 class MouseModeSelector;
 class OGLView;
@@ -27,6 +28,8 @@ class MainWindow : public QMainWindow {
     MouseModeSelector* modeSelector() const { return selector; }
     MessageField* messageField() const { return message; }
     PlaybackController* playback() const { return playbackPanel; }
+    // Null in a window without the core.
+    MapsController* mapsPanel() const { return maps; }
 
     void setViewFullScreen(bool on);
     // GPS > Download: the download panel, made on first use and kept.
@@ -54,6 +57,8 @@ class MainWindow : public QMainWindow {
     // View > Pressure Altitudes: which altitude the scene, the panels and the graph use.
     void addAltitudeSourceEntry(QMenu* menu);
     void buildMenus();
+    // The maps dock (the map information panel) and the Maps menu.
+    void addMapsPanel();
     void rebuildRecentMenu();
     void updateTitle();
 
@@ -63,6 +68,7 @@ class MainWindow : public QMainWindow {
     QWidget* bottomBar = nullptr;
     DocumentController* documents;
     PlaybackController* playbackPanel = nullptr;
+    MapsController* maps = nullptr;
     QMenu* recentMenu = nullptr;
     DownloadPanel* downloadPanel = nullptr;
     bool viewFullScreen = false;

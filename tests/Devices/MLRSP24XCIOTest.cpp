@@ -90,6 +90,10 @@ TEST(MLRSP24XCIO, DownloadsTheFlightTheReceiverServes) {
         RecordingListener progress;
         Downloaded got;
         EXPECT_EQ(runDownload([&] { mlrio.downloadTracks(got.tracks, &progress); }), "");
+        // The stop command is the download's last write: the receiver may not have read it yet.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (receiver.stopCommands() < 1 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         receiver.stop();
 
         ASSERT_EQ(got.tracks.size(), 2u);

@@ -134,14 +134,10 @@ void SceneRenderer::addRoutes() {
             if (!claim) continue;
             auto at = [&](std::size_t i) { return track[i]->getPosition(); };
             auto route = std::make_unique<RouteRender>(ROUTE_COLOR, CLOSING_COLOR, options.lineWidth);
-            if (claim->type.shape == XCShape::Triangle) {
-                route->setRoute({at(claim->turnpoints[0]), at(claim->turnpoints[1]), at(claim->turnpoints[2])}, true);
-                route->setClosing(at(claim->start), at(claim->finish));
-            } else {
-                route->setRoute({at(claim->start), at(claim->turnpoints[0]), at(claim->turnpoints[1]),
-                                 at(claim->turnpoints[2]), at(claim->finish)},
-                                false);
-            }
+            std::vector<GTCoordinates> corners;
+            for (std::size_t i : claim->corners()) corners.push_back(at(i));
+            route->setRoute(corners, claim->isClosed());
+            if (claim->isClosed()) route->setClosing(at(claim->start), at(claim->finish));
             route->setWorld(world);
             world->add(route.get());
             routes.push_back(std::move(route));

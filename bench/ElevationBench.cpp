@@ -8,6 +8,9 @@
 //   GRIORA_Cubic.
 // - LoadArea: Elevation::loadArea of that 0.5 x 0.5 degree area; "bytes_read" is what the
 //   process read from files per load (/proc/self/io), "block_bytes" the block's size.
+// - OpenTile/0..2: a catalogue scan of a folder holding the one tile, then the whole tile
+//   loaded, from the header pair (0), the raw SRTM tile through GDAL (1) and the zipped
+//   tile as downloaded through GDAL (2).
 #include "Elevation/DemBuffer.h"
 #include "Elevation/Elevation.h"
 #include "SVClasses/GdalSetup.h"
@@ -184,6 +187,47 @@ void BM_LoadArea(benchmark::State& state) {
     elevation.clearBuffers();
 }
 BENCHMARK(BM_LoadArea)->Unit(benchmark::kMicrosecond);
+
+// Folders holding only N42E001 in one form each: pair, .hgt, .hgt.zip.
+struct TileFolders {
+    std::filesystem::path dirs[3];
+    bool ok = false;
+    TileFolders() {
+        const std::filesystem::path zipped = std::filesystem::path(SKYVELL_SHARED_DATA) / "dem/N42E001.hgt.zip";
+        if (!demFolder().ok || !std::filesystem::exists(zipped)) return;
+        const char* names[3] = {"pair", "hgt", "zip"};
+        std::error_code error;
+        for (int i = 0; i < 3; ++i) {
+            dirs[i] = demFolder().dir / names[i];
+            std::filesystem::create_directory(dirs[i], error);
+        }
+        std::filesystem::copy_file(demFolder().dir / "N42E001.hdr", dirs[0] / "N42E001.hdr", error);
+        std::filesystem::copy_file(demFolder().dir / "N42E001.dem", dirs[0] / "N42E001.dem", error);
+        // The raw tile is the pair's data file under the name SRTM gives it.
+        std::filesystem::copy_file(demFolder().dir / "N42E001.dem", dirs[1] / "N42E001.hgt", error);
+        std::filesystem::copy_file(zipped, dirs[2] / "N42E001.hgt.zip", error);
+        ok = !error;
+    }
+};
+
+void BM_OpenTile(benchmark::State& state) {
+    static TileFolders folders;
+    if (!folders.ok) {
+        state.SkipWithError("could not set up the tile folders (python3 and dem/ needed)");
+        return;
+    }
+    Elevation& elevation = Elevation::shared();
+    const std::string dir = folders.dirs[state.range(0)].string();
+    for (auto _ : state) {
+        elevation.clearBuffers();
+        elevation.scanDir(dir);
+        if (!elevation.loadArea(GTRectangle(1.0, 43.0, 1.0, 1.0))) state.SkipWithError("tile not loaded");
+    }
+    elevation.clearBuffers();
+    // The other benchmarks sample the pair folder's catalogue.
+    elevation.scanDir(demFolder().dir.string());
+}
+BENCHMARK(BM_OpenTile)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -22,9 +22,11 @@ struct Values {
     float verticalScale = 5.0f;
     bool offsetEnable = true;
     unsigned meshResolution = 100;
+    int altitudeSource = 0;
     GTSerializableValue<float> verticalScaleSetting{&verticalScale};
     GTSerializableValue<bool> offsetEnableSetting{&offsetEnable};
     GTSerializableValue<unsigned> meshResolutionSetting{&meshResolution};
+    GTSerializableValue<int> altitudeSourceSetting{&altitudeSource};
     GTColor seaColor;
     GTColorGradient terrainColors;
     GTLinearUnit altitudeUnit;  // a sequence of two quoted strings and a number
@@ -34,6 +36,7 @@ struct Values {
         return {{"VerticalScale", &verticalScaleSetting},
                 {"PolygonOffsetEnable", &offsetEnableSetting},
                 {"MeshResolution", &meshResolutionSetting},
+                {"AltitudeSource", &altitudeSourceSetting},
                 {"TerrainSeaColor", &seaColor},
                 {"TerrainGradient", &terrainColors},
                 {"UnitAltitude", &altitudeUnit},

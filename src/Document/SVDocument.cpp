@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "Document/DocumentScene.h"
+#include "Tracks/AltitudeSource.h"
 #include "Tracks/Track.h"
 #include "Waypoint/Waypoint.h"
 
@@ -35,6 +36,9 @@ SVDocument::~SVDocument() {
 
 void SVDocument::addTrack(Track* track) {
     if (!track) return;
+    // Before the renderer and the panels first read its fixes.
+    const AltitudeChoice& choice = AltitudeChoice::current();
+    track->showAltitudes(choice.source, choice.qnh);
     TrackRender* render = scene ? scene->createTrackRender(*this, *track) : nullptr;
     tracks.emplace_back(track, render);
     track->addObserver(this, GTObservable::PRIORITY_NORMAL);

@@ -3,6 +3,7 @@
 #include "Elevation/DemBuffer.h"
 #include "Elevation/DemFile.h"
 #include "Elevation/DemHeaderReader.h"
+#include "Elevation/GdalDem.h"
 #include "SVClasses/UIProvider.h"
 #include "Toolkit/AsciiCase.h"
 #include "Toolkit/Exceptions.h"
@@ -83,6 +84,10 @@ void Elevation::scanDir(const std::string& directory) {
     if (error || !anyEntry) throw IOException("Could not open dem directory:" + directory);
 
     for (const std::string& name : names) {
+        if (GdalDem::isGdalDemName(name)) {
+            addGdalDem(directory + "/" + name);
+            continue;
+        }
         if (!endsWithIgnoringAsciiCase(name, HEADER_EXTENSION)) continue;
         const std::string headerPath = directory + "/" + name;
         // Only regular files are read: a FIFO named like a header would hold the scan for ever.
@@ -132,6 +137,18 @@ void Elevation::scanDir(const std::string& directory) {
     notifyObservers("");
 }
 
+void Elevation::addGdalDem(const std::string& path) {
+    if (skipIfNotRegularFile(path)) return;
+    DemHeader header;
+    std::string reason;
+    if (!GdalDem::describe(path, header, reason)) {
+        std::cerr << "DEM file " << path << " skipped: " << reason << std::endl;
+        return;
+    }
+    header.nodata = MISSING_SAMPLE;
+    dems.push_back(header);
+}
+
 bool Elevation::loadArea(const GTRectangle& rectangle) {
     const DemHeader* chosen = nullptr;
     for (const DemHeader& header : dems) {
@@ -161,6 +178,15 @@ bool Elevation::loadArea(const GTRectangle& rectangle) {
     const long blockColumns = lastCol - firstCol + 1;
     const GTRectangle blockArea(hdr.area.x + firstCol * hdr.gridx, hdr.area.y - firstRow * hdr.gridy,
                                 (lastCol - firstCol) * hdr.gridx, (lastRow - firstRow) * hdr.gridy);
+
+    if (hdr.throughGdal) {
+        std::unique_ptr<short[]> samples(new short[static_cast<std::size_t>(blockRows * blockColumns)]);
+        GdalDem::readBlock(hdr, static_cast<int>(firstCol), static_cast<int>(firstRow), static_cast<int>(blockColumns),
+                           static_cast<int>(blockRows), samples.get(), MISSING_SAMPLE);
+        buffers.push_back(new DemBuffer(blockArea, samples.release(), hdr.gridx, hdr.gridy,
+                                        static_cast<int>(blockColumns), static_cast<int>(blockRows)));
+        return true;
+    }
 
     DemFile file(hdr.filename);
     // The block's last sample must lie inside the file: a short grid is refused before the

@@ -1,4 +1,4 @@
-// The DEM catalogue: every DEM file pair of the DEMs folder, the blocks cut out of them
+// The DEM catalogue: every DEM file pair, SRTM tile and GeoTIFF grid of the DEMs folder, the blocks cut out of them
 // for the areas the scene shows, and height queries over those blocks.
 #pragma once
 
@@ -26,6 +26,9 @@ class Elevation : public GTObservable {
         std::string filename;  // full path of the data file
         int nodata = 0;
         bool topbottom = false;
+        // An SRTM tile or GeoTIFF read through GDAL (Elevation/GdalDem) rather than a header
+        // pair; its blocks hold missing samples as nodata already.
+        bool throughGdal = false;
     };
 
     // Height value meaning "no data".
@@ -41,7 +44,9 @@ class Elevation : public GTObservable {
 
     // Rebuilds the catalogue from the folder; throws IOException when it cannot be read.
     // A header, or the data file it names, that is not a regular file (a FIFO, a folder,
-    // a link to either) drops that DEM with a line on standard error.
+    // a link to either) drops that DEM with a line on standard error. SRTM tiles (.hgt,
+    // .hgt.zip) and GeoTIFF grids in geographic coordinates (.tif, .tiff) are catalogued as
+    // they are; one GDAL cannot read as such is dropped with a line on standard error.
     void scanDir(const std::string& directory);
     // Cuts the block of the first DEM holding the whole rectangle; false when none does.
     // Throws IOException on file errors.
@@ -68,6 +73,8 @@ class Elevation : public GTObservable {
 
   private:
     Elevation();
+    // Catalogues the SRTM tile or GeoTIFF grid at path, or says on standard error why not.
+    void addGdalDem(const std::string& path);
 
     static Elevation elev;
 

@@ -1,6 +1,7 @@
 // The shaded elevation image of one catalogued DEM (Elevation::makeImage).
 #include "Elevation/DemFile.h"
 #include "Elevation/Elevation.h"
+#include "Elevation/GdalDem.h"
 #include "Toolkit/Color.h"
 #include "Toolkit/Exceptions.h"
 
@@ -8,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -54,21 +56,31 @@ void Elevation::makeImage(int position, int& width, int& height, unsigned char*&
     const short rowFill = (hdr->nodata >= -32768 && hdr->nodata <= 32767) ? static_cast<short>(hdr->nodata) : 0;
     std::vector<short> row(static_cast<std::size_t>(columns), rowFill);
 
-    DemFile file(hdr->filename);
+    // A grid GDAL reads gives its rows at once; a header pair's data file is read row by row.
+    std::vector<short> gdalRows;
+    std::unique_ptr<DemFile> file;
+    if (hdr->throughGdal)
+        gdalRows = GdalDem::readEveryNthRow(*hdr, skip, static_cast<short>(hdr->nodata));
+    else
+        file = std::make_unique<DemFile>(hdr->filename);
     const std::size_t rowBytes = static_cast<std::size_t>(columns) * sizeof(short);
     for (int y = 0; static_cast<long long>(y) * skip < rows; ++y) {
         const long long fileRow = static_cast<long long>(y) * skip;
-        const long long offset = 2LL * columns * fileRow;
-        file.seek(offset);
-        std::size_t got = 0;
-        try {
-            got = file.read(row.data(), rowBytes);
-        } catch (IOException&) {
-            std::cerr << "DEM row: " << fileRow << " file offset: " << offset << std::endl;
-            throw;
+        if (file) {
+            const long long offset = 2LL * columns * fileRow;
+            file->seek(offset);
+            std::size_t got = 0;
+            try {
+                got = file->read(row.data(), rowBytes);
+            } catch (IOException&) {
+                std::cerr << "DEM row: " << fileRow << " file offset: " << offset << std::endl;
+                throw;
+            }
+            // A row cut short by the end of the file keeps the earlier contents past what was read.
+            DemFile::fromBigEndian(row.data(), got / sizeof(short));
+        } else {
+            std::copy_n(gdalRows.begin() + static_cast<std::ptrdiff_t>(y) * columns, columns, row.begin());
         }
-        // A row cut short by the end of the file keeps the earlier contents past what was read.
-        DemFile::fromBigEndian(row.data(), got / sizeof(short));
 
         unsigned char* out = pixels + static_cast<std::size_t>(y) * width * BYTES_PER_PIXEL;
         int prev = 0;
@@ -114,5 +126,5 @@ void Elevation::makeImage(int position, int& width, int& height, unsigned char*&
             prev = v;
         }
     }
-    file.close();
+    if (file) file->close();
 }

@@ -4,6 +4,7 @@
 #include "SVClasses/Map.h"
 #include "SVClasses/ViewManagerDocumentScene.h"
 #include "Toolkit/Exceptions.h"
+#include "Tracks/Track.h"
 #include "Waypoint/Waypoint.h"
 #include "World/Terrain.h"
 #include "World/Texture.h"
@@ -82,8 +83,16 @@ SVViewManager::SVViewManager(GTProperties& properties) : GTSettings(properties) 
     varioGradient.addColor(GTColor(1, 1, 1), 0);
     varioGradient.addColor(GTColor(0, 0, 1), 3);
     addSetting("VarioGradient", &varioGradient);
+    addSetting("AltitudeSource", &altitudeSourceSetting);
+    addSetting("AltitudeQNH", &altitudeQnhSetting);
 
     loadSettings();
+    // Unknown stored values give the defaults; the documents opened from now on use the choice.
+    AltitudeChoice& choice = AltitudeChoice::current();
+    choice.source = altitudeSource == 1 ? AltitudeSource::Pressure : AltitudeSource::Gnss;
+    choice.qnh = altitudeQnh >= LOWEST_QNH && altitudeQnh <= HIGHEST_QNH ? altitudeQnh : STANDARD_QNH;
+    altitudeSource = static_cast<int>(choice.source);
+    altitudeQnh = choice.qnh;
 
     areaAutosize = true;
     projectionInitialized = false;
@@ -227,6 +236,22 @@ void SVViewManager::setAltitudeZoomFactor(float z) {
     zScale = z;
     world3D->setVerticalScale(z);
     displaySettingChanged();
+}
+
+void SVViewManager::setAltitudeSource(AltitudeSource source, float qnh) {
+    if (!(qnh >= LOWEST_QNH && qnh <= HIGHEST_QNH)) qnh = STANDARD_QNH;
+    AltitudeChoice::current() = {source, qnh};
+    altitudeSource = static_cast<int>(source);
+    altitudeQnh = qnh;
+    for (WorldObject* obj : objects) {
+        auto* render = dynamic_cast<TrackRender*>(obj);
+        if (!render || !render->getTrack()) continue;
+        render->getTrack()->showAltitudes(source, qnh);
+        render->altitudesChanged();
+    }
+    world3D->refresh();
+    notifyObservers(ALTITUDES_CHANGED);
+    saveSettings();
 }
 
 // ---- colours and templates -------------------------------------------------------

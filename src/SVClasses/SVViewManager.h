@@ -2,8 +2,8 @@
 // the objects contributed by open documents, the displayed area derived from
 // their bounding boxes, the user's view settings, the attribute templates of
 // new track and waypoint renderers, the draped map, and the pick/select/link
-// logic behind mouse clicks. Observers hear SELECTION_CHANGED, AREA_CHANGED
-// and LINK_CHANGED.
+// logic behind mouse clicks. Observers hear SELECTION_CHANGED, AREA_CHANGED,
+// LINK_CHANGED and ALTITUDES_CHANGED.
 #pragma once
 
 #include "Toolkit/Color.h"
@@ -12,6 +12,7 @@
 #include "Toolkit/Geometry.h"
 #include "Toolkit/Projection.h"
 #include "Toolkit/Serializable.h"
+#include "Tracks/AltitudeSource.h"
 #include "World/SelectionResult.h"
 #include "World/TrackRender.h"
 #include "World/WaypointsRender.h"
@@ -33,6 +34,8 @@ class SVViewManager : public GTSettings, public GTObserver {
     static constexpr const char* SELECTION_CHANGED = "SELECTION_CHANGED";
     static constexpr const char* AREA_CHANGED = "AREA_CHANGED";
     static constexpr const char* LINK_CHANGED = "LINK_CHANGED";
+    // Sent when the open tracks' fixes show other altitudes.
+    static constexpr const char* ALTITUDES_CHANGED = "ALTITUDES_CHANGED";
 
     enum MouseAction { MouseMoved = 0, MouseDown = 1, MouseUp = 2, MouseDragged = 3, MouseDoubleClick = 4 };
     enum Key { DeleteKey = 0, EscapeKey = 1, ReturnKey = 2 };
@@ -65,6 +68,14 @@ class SVViewManager : public GTSettings, public GTObserver {
     float getAreaEnlargement() const { return areaBBFactor; }
     void setAltitudeZoomFactor(float z);
     float getAltitudeZoomFactor() const { return zScale; }
+
+    // The altitude the scene, the panels and the graphs use: GNSS (the default) or pressure,
+    // the latter corrected for qnh [hPa] (STANDARD_QNH: none). Stored in the settings
+    // ("AltitudeSource": 0 GNSS, 1 pressure; "AltitudeQNH"), applied to every open track and
+    // to the documents opened next (AltitudeChoice); sends ALTITUDES_CHANGED.
+    void setAltitudeSource(AltitudeSource source, float qnh);
+    AltitudeSource getAltitudeSource() const { return AltitudeChoice::current().source; }
+    float getAltitudeQnh() const { return AltitudeChoice::current().qnh; }
 
     // Colours and templates.
     void setColorGradient(const GTColorGradient& g);
@@ -122,6 +133,10 @@ class SVViewManager : public GTSettings, public GTObserver {
     float areaBBFactor = 0.1f;
     float zScale = 5.0f;
     GTSerializableValue<float> zScaleSetting{&zScale};
+    int altitudeSource = 0;
+    float altitudeQnh = STANDARD_QNH;
+    GTSerializableValue<int> altitudeSourceSetting{&altitudeSource};
+    GTSerializableValue<float> altitudeQnhSetting{&altitudeQnh};
     GTSerializableValue<float> areaBBFactorSetting{&areaBBFactor};
     GTCylindricalEquidistantProjection proj;
     // The scene's own projection until the first valid bounding box centres `proj`.

@@ -46,11 +46,14 @@ void GPXFormat::write(const SVDocument* doc, GPXOutput& out) const {
         w.waypoint(pos.lat, pos.lon, pos.alt, wpt->getTime(), wpt->getName(), wpt->getComment(), wpt->getDescription(),
                    wpt->getSymbol());
     }
-    const double noAltitude = std::numeric_limits<double>::quiet_NaN();
     for (unsigned i = 0; i < doc->getTrackNumber(); ++i) {
         const Track& track = *doc->getTrack(i);
         w.beginTrack(track.getComment(), track.getPilot(), track.getType(), track.getIdent());
-        for (const TrackPoint* p : track) w.trackPoint(p->lat, p->lon, p->altValid ? p->alt : noAltitude, p->getTime());
+        // "ele" is the GNSS altitude whichever altitude the fixes show; the barometer's follows it.
+        for (unsigned j = 0; j < track.size(); ++j) {
+            const TrackPoint* p = track[j];
+            w.trackPoint(p->lat, p->lon, track.getGnssAltitude(j), p->getTime(), track.getPressureAltitude(j));
+        }
         w.endTrack();
     }
     w.endDocument();

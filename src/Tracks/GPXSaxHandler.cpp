@@ -53,6 +53,7 @@ void GPXSaxHandler::startElement(const XMLCh* uri, const XMLCh* localname, const
     if (depth == ROOT_CHILD_DEPTH) {
         if (is(qname, u"trk")) {
             track = std::make_unique<Track>();
+            trackPressures.clear();
             trackDesc.reset();
             trackName.reset();
             extensionsSeen = false;
@@ -83,6 +84,13 @@ void GPXSaxHandler::startElement(const XMLCh* uri, const XMLCh* localname, const
                 has = true;
                 captures.push_back(Capture{depth, nullptr, isEle ? &p.ele : &p.time});
             }
+            return;
+        }
+        // The barometer's altitude of a fix, in our private namespace inside its extensions.
+        OpenPoint& innermost = pointPool[openPoints - 1];
+        if (innermost.fix && !innermost.hasPressure && PRIVATE_NS == uri && is(localname, u"pressureAltitude")) {
+            innermost.hasPressure = true;
+            captures.push_back(Capture{depth, nullptr, &innermost.pressure});
             return;
         }
     }
@@ -169,9 +177,10 @@ void GPXSaxHandler::startPoint(bool isFix, const xercesc::Attributes& attrs) {
     p.depth = depth;
     p.fix = nullptr;
     p.waypoint = nullptr;
-    p.hasEle = p.hasTime = false;
+    p.hasEle = p.hasTime = p.hasPressure = false;
     p.ele.clear();
     p.time.clear();
+    p.pressure.clear();
     double lat = 0.0, lon = 0.0;
     // Unprefixed attributes are the ones without a namespace; looking them up by
     // local name spares the library building qualified names.
@@ -194,6 +203,7 @@ void GPXSaxHandler::startPoint(bool isFix, const xercesc::Attributes& attrs) {
     if (isFix && p.valid) {
         p.fix = new TrackPoint(0, static_cast<float>(lat), static_cast<float>(lon));
         p.fix->setTrack(track.get());
+        p.fixIndex = track->size();
         track->push_back(p.fix);
     }
     if (!isFix) p.waypoint = waypoint.get();
@@ -214,6 +224,14 @@ void GPXSaxHandler::finishPoint(OpenPoint& p) {
         char ascii[TIME_TEXT_MAX];
         xmltext::toAscii(p.time.c_str(), ascii, sizeof ascii);
         time = gpxtime::decodeTime(ascii);
+    }
+    if (p.fix && p.hasPressure) {
+        double value;
+        if (decimaltext::parse(p.pressure.c_str(), value) && std::isfinite(value) && std::fabs(value) <= FLT_MAX) {
+            if (trackPressures.size() <= p.fixIndex)
+                trackPressures.resize(p.fixIndex + 1, std::numeric_limits<float>::quiet_NaN());
+            trackPressures[p.fixIndex] = static_cast<float>(value);
+        }
     }
     if (p.fix) {
         p.fix->time = time;
@@ -246,6 +264,13 @@ void GPXSaxHandler::finishTrack() {
     track->setPilot(textOf(source[PILOT], PRIVATE_TEXT_NAMES[PILOT], searchedIn));
     track->setType(textOf(source[TYPE], PRIVATE_TEXT_NAMES[TYPE], searchedIn));
     track->setIdent(textOf(source[IDENT], PRIVATE_TEXT_NAMES[IDENT], searchedIn));
+    if (!trackPressures.empty()) {
+        trackPressures.resize(track->size(), std::numeric_limits<float>::quiet_NaN());
+        track->setPressureAltitudes(std::move(trackPressures));
+        trackPressures = {};
+        if (track->fallBackToPressureIfGnssZero())
+            std::cerr << "GNSS altitudes all zero: the pressure altitudes are used\n";
+    }
     result.tracks.push_back(std::move(track));
     result.trackNames.push_back(trackName.text);
 }

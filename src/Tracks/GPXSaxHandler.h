@@ -98,8 +98,9 @@ class GPXSaxHandler : public xercesc::DefaultHandler {
         WaypointImpl* waypoint = nullptr;  // for a wpt
         double lat = 0.0, lon = 0.0;
         bool valid = false;
-        bool hasEle = false, hasTime = false;
-        std::u16string ele, time;
+        bool hasEle = false, hasTime = false, hasPressure = false;
+        std::u16string ele, time, pressure;
+        std::size_t fixIndex = 0;  // of a trkpt's fix in its track
     };
     // The first element of a kind inside the current track or waypoint.
     struct FirstText {
@@ -127,6 +128,8 @@ class GPXSaxHandler : public xercesc::DefaultHandler {
     unsigned namespacesInScope = 0;
     std::u16string inputNamespace;
     std::vector<Capture> captures;
+    // The current track's pressure altitudes by fix (NaN for none); empty until one is read.
+    std::vector<float> trackPressures;
     // Open points are pointPool[0 .. openPoints); the pool only grows, so its
     // elements (and their buffers) are reused from point to point, and a deque
     // keeps the captures' pointers into them valid.

@@ -2,6 +2,7 @@
 
 #include "Tracks/GPXNamespaces.h"
 #include "Tracks/GPXTime.h"
+#include "Tracks/XMLText.h"
 
 #include <cmath>
 #include <cstdint>
@@ -24,38 +25,6 @@ constexpr int MAX_DEPTH = 8;
 constexpr char XML_DECLARATION[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\" ?>\n";
 
 inline std::size_t len(const char* s) { return std::strlen(s); }
-
-// Length of the valid UTF-8 sequence at p (within n bytes) holding a character
-// XML 1.0 allows, or 0.
-std::size_t validXmlSequence(const unsigned char* p, std::size_t n) {
-    const unsigned char c = p[0];
-    if (c < 0x80) {
-        return (c < 0x20 && c != '\t' && c != '\n' && c != '\r') ? 0 : 1;
-    }
-    std::size_t length;
-    std::uint32_t cp;
-    if ((c & 0xE0) == 0xC0) {
-        length = 2;
-        cp = c & 0x1F;
-    } else if ((c & 0xF0) == 0xE0) {
-        length = 3;
-        cp = c & 0x0F;
-    } else if ((c & 0xF8) == 0xF0) {
-        length = 4;
-        cp = c & 0x07;
-    } else
-        return 0;
-    if (length > n) return 0;
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((p[i] & 0xC0) != 0x80) return 0;
-        cp = (cp << 6) | (p[i] & 0x3F);
-    }
-    static const std::uint32_t minimum[5] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < minimum[length] || cp > 0x10FFFF) return 0;  // overlong or out of range
-    if (cp >= 0xD800 && cp <= 0xDFFF) return 0;           // surrogates
-    if (cp == 0xFFFE || cp == 0xFFFF) return 0;           // not XML characters
-    return length;
-}
 
 }  // namespace
 
@@ -218,7 +187,7 @@ void GPXStreamWriter::escaped(const std::string& text, bool attribute) {
                 raw('\t');
             break;
         default: {
-            step = validXmlSequence(p, n);
+            step = xmltext::validXmlSequence(p, n);
             if (step == 0) {
                 raw('?');
                 step = 1;
@@ -282,13 +251,18 @@ void GPXStreamWriter::pointAttributes(double lat, double lon) {
     raw('"');
 }
 
-void GPXStreamWriter::trackPoint(double lat, double lon, double alt, long time) {
+void GPXStreamWriter::trackPoint(double lat, double lon, double alt, long time, double pressureAltitude) {
     beginElement("trkpt", 5);
     pointAttributes(lat, lon);
     if (!std::isnan(alt)) numberElement("ele", 3, alt);
     if (time != 0) {
         char text[gpxtime::TEXT_LENGTH + 1];
         textElement("time", 4, text, gpxtime::formatTime(time, text));
+    }
+    if (!std::isnan(pressureAltitude)) {
+        beginElement("extensions", 10);
+        numberElement("svk:pressureAltitude", 20, pressureAltitude);
+        endElement("extensions", 10);
     }
     endElement("trkpt", 5);
     flushIfFull();

@@ -14,6 +14,7 @@
 
 #include "Tracks/GPXOutput.h"
 
+#include <limits>
 #include <string>
 
 class GPXStreamWriter {
@@ -29,8 +30,10 @@ class GPXStreamWriter {
     // inside "extensions" (written even when empty), then opens the segment.
     void beginTrack(const std::string& comment, const std::string& pilot, const std::string& type,
                     const std::string& ident);
-    // alt NaN: no "ele"; time 0: no "time".
-    void trackPoint(double lat, double lon, double alt, long time);
+    // alt NaN: no "ele"; time 0: no "time". A pressure altitude that is not NaN follows in
+    // the point's "extensions" as "svk:pressureAltitude" (metres, 8 decimals).
+    void trackPoint(double lat, double lon, double alt, long time,
+                    double pressureAltitude = std::numeric_limits<double>::quiet_NaN());
     void endTrack();
     // Closes the root and hands every pending byte to the output.
     void endDocument();

@@ -4,6 +4,7 @@
 #include <limits>
 #include <ostream>
 #include <utility>
+#include <vector>
 
 #include "Tracks/Track.h"
 #include "Waypoint/Waypoint.h"
@@ -196,8 +197,11 @@ void IGCReader::cRecord(std::string_view text) {
 void IGCReader::chooseAltitudes() {
     // GPS altitudes when any 3D fix has one, else pressure altitudes, else none.
     const int mode = anyGpsAltitude ? 1 : anyPressureAltitude ? 2 : 0;
+    std::vector<float> gnss;
+    if (mode == 2) gnss.reserve(track->size());
     for (std::size_t i = 0; i < track->size(); ++i) {
         TrackPoint* p = (*track)[i];
+        if (mode == 2) gnss.push_back(p->altValid ? p->alt : std::numeric_limits<float>::quiet_NaN());
         if (!p->altValid || mode == 0) {
             p->altValid = false;
             p->alt = TrackPoint::NO_ALTITUDE;
@@ -207,6 +211,10 @@ void IGCReader::chooseAltitudes() {
     }
     if (anyBarometer) track->setPressureAltitudes(std::move(pressureAltitudes));
     pressureAltitudes = {};
+    if (mode == 2) {
+        track->adoptPressureFallback(std::move(gnss));
+        err << "GNSS altitudes all zero: the pressure altitudes are used\n";
+    }
 }
 
 std::unique_ptr<Track> IGCReader::finish() {

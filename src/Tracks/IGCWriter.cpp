@@ -208,15 +208,25 @@ Block writeTrack(const Track& track) {
         out.endLine();
     }
 
-    for (const TrackPoint* p : track) {
+    // Each field gets its own altitude, whichever the fixes show; without a barometer the
+    // pressure field repeats the GNSS altitude.
+    const bool barometer = track.hasPressureAltitudes();
+    for (unsigned i = 0; i < track.size(); ++i) {
+        const TrackPoint* p = track[i];
         out.put('B');
         putTime(out, civilFromSeconds(p->time));
         putAngle(out, p->lat, 2, 'N', 'S');
         putAngle(out, p->lon, 3, 'E', 'W');
-        if (p->altValid) {
+        const float gnss = track.getGnssAltitude(i);
+        const float pressure = barometer ? track.getPressureAltitude(i) : gnss;
+        if (!std::isnan(gnss)) {
             out.put('A');
-            putAltitude(out, p->alt);
-            putAltitude(out, p->alt);
+            putAltitude(out, pressure);
+            putAltitude(out, gnss);
+        } else if (barometer && !std::isnan(pressure)) {
+            out.put('V');
+            putAltitude(out, pressure);
+            out.put("00000");
         } else {
             out.put("V0000000000");
         }

@@ -1,6 +1,7 @@
 #include "Tracks/Track.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <ostream>
 #include <utility>
@@ -12,6 +13,7 @@ constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
 }
 
 const char* const Track::ChangeMetadata = "METADATA_CHANGE";
+const char* const Track::ALTITUDES_CHANGED = "ALTITUDES_CHANGED";
 
 Track::~Track() {
     for (TrackPoint* p : *this) delete p;
@@ -68,18 +70,89 @@ int Track::indexOf(const TrackPoint* p) const {
 }
 
 void Track::appendTrack(const Track& other) {
+    // Both tracks' fixes are joined with their GNSS altitudes, then shown as before.
+    const AltitudeSource wasShown = shown;
+    const float wasQnh = shownQnh;
+    const bool wasMissing = gnssMissing;
+    gnssMissing = false;
+    putAltitudes(AltitudeSource::Gnss, STANDARD_QNH);
     if (hasPressureAltitudes() && other.hasPressureAltitudes())
         pressureAltitudes.insert(pressureAltitudes.end(), other.pressureAltitudes.begin(),
                                  other.pressureAltitudes.end());
     else
         pressureAltitudes.clear();
     reserve(size() + other.size());
-    for (const TrackPoint* p : other) {
-        auto* copy = new TrackPoint(*p);
+    for (unsigned i = 0; i < other.size(); ++i) {
+        auto* copy = new TrackPoint(*other[i]);
         copy->setTrack(this);
+        if (other.shown == AltitudeSource::Pressure) {
+            const float gnss = other.getGnssAltitude(i);
+            copy->altValid = !std::isnan(gnss);
+            copy->alt = copy->altValid ? gnss : TrackPoint::NO_ALTITUDE;
+        }
         push_back(copy);
     }
     for (const Waypoint* w : other.turnpoints) turnpoints.push_back(new WaypointImpl(*w));
+    gnssMissing = wasMissing && other.gnssMissing;
+    putAltitudes(wasShown, wasQnh);
+}
+
+void Track::showAltitudes(AltitudeSource source, float qnhHectopascals) {
+    if (putAltitudes(source, qnhHectopascals)) notifyObservers(ALTITUDES_CHANGED);
+}
+
+bool Track::putAltitudes(AltitudeSource source, float qnhHectopascals) {
+    if (gnssMissing && hasPressureAltitudes()) source = AltitudeSource::Pressure;
+    if (source == AltitudeSource::Pressure && !hasPressureAltitudes()) source = AltitudeSource::Gnss;
+    if (source == shown && (source == AltitudeSource::Gnss || qnhHectopascals == shownQnh)) return false;
+    if (shown == AltitudeSource::Gnss) {
+        gnssAltitudes.resize(size());
+        for (std::size_t i = 0; i < size(); ++i) gnssAltitudes[i] = (*this)[i]->altValid ? (*this)[i]->alt : NaN;
+    }
+    for (std::size_t i = 0; i < size(); ++i) {
+        TrackPoint* p = (*this)[i];
+        float altitude;
+        if (source == AltitudeSource::Pressure)
+            altitude = qnhCorrectedAltitude(pressureAltitudes[i], qnhHectopascals);
+        else  // fixes added while pressure altitudes were shown keep what they hold
+            altitude = i < gnssAltitudes.size() ? gnssAltitudes[i] : p->altValid ? p->alt : NaN;
+        p->altValid = !std::isnan(altitude);
+        p->alt = p->altValid ? altitude : TrackPoint::NO_ALTITUDE;
+    }
+    if (source == AltitudeSource::Gnss) gnssAltitudes.clear();
+    shown = source;
+    shownQnh = qnhHectopascals;
+    bboxOK = false;
+    ++altitudeRevision;
+    return true;
+}
+
+void Track::adoptPressureFallback(std::vector<float> loggedGnssAltitudes) {
+    if (!hasPressureAltitudes() || loggedGnssAltitudes.size() != size()) return;
+    gnssAltitudes = std::move(loggedGnssAltitudes);
+    shown = AltitudeSource::Pressure;
+    shownQnh = STANDARD_QNH;
+    gnssMissing = true;
+    bboxOK = false;
+}
+
+bool Track::fallBackToPressureIfGnssZero() {
+    if (!hasPressureAltitudes() || shown != AltitudeSource::Gnss) return false;
+    for (const TrackPoint* p : *this)
+        if (p->altValid && p->alt != 0.0f) return false;
+    bool anyPressure = false;
+    for (float pressure : pressureAltitudes) anyPressure |= !std::isnan(pressure) && pressure != 0.0f;
+    if (!anyPressure) return false;
+    gnssMissing = true;
+    showAltitudes(AltitudeSource::Pressure, STANDARD_QNH);
+    return true;
+}
+
+float Track::getGnssAltitude(unsigned index) const {
+    if (index >= size()) return NaN;
+    if (shown == AltitudeSource::Pressure) return index < gnssAltitudes.size() ? gnssAltitudes[index] : NaN;
+    const TrackPoint* p = (*this)[index];
+    return p->altValid ? p->alt : NaN;
 }
 
 void Track::setPressureAltitudes(std::vector<float> altitudes) { pressureAltitudes = std::move(altitudes); }

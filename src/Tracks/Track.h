@@ -11,6 +11,7 @@
 
 #include "Toolkit/GTObservable.h"
 #include "Toolkit/Geometry.h"
+#include "Tracks/AltitudeSource.h"
 #include "Tracks/TrackPoint.h"
 
 class Waypoint;
@@ -44,8 +45,8 @@ class Track : public GTObservable, public std::vector<TrackPoint*> {
     void setType(const std::string& text);
     void setComment(const std::string& text);
 
-    // Computed once, on the first call, then kept for the life of the track: fill the
-    // track completely before asking. An empty track gives an invalid (all-NaN) box.
+    // Computed on the first call, then kept until the fixes show other altitudes
+    // (showAltitudes): fill the track completely before asking. An empty track gives an invalid (all-NaN) box.
     GTCube getBoundingBox();
 
     // 0-based index of the fix, or -1.
@@ -64,6 +65,32 @@ class Track : public GTObservable, public std::vector<TrackPoint*> {
     // NaN without pressure altitudes or past the end.
     float getPressureAltitude(unsigned index) const;
 
+    // Which altitude the fixes hold: the GNSS one as logged (the default), or the pressure
+    // one, optionally corrected for a QNH (Tracks/AltitudeSource.h).
+    AltitudeSource getShownAltitudes() const { return shown; }
+    // Puts the chosen altitudes into the fixes (scene, statistics and graphs read them
+    // there) and keeps the others for the writers. A track without pressure altitudes
+    // keeps its GNSS ones; one whose GNSS altitudes are all zero (see below) keeps its
+    // pressure ones. Sends ALTITUDES_CHANGED when the fixes change.
+    void showAltitudes(AltitudeSource source, float qnhHectopascals);
+    // The GNSS altitude of a fix as logged, whatever the fixes show; NaN when the fix has
+    // none or past the end.
+    float getGnssAltitude(unsigned index) const;
+    // For a logger that records GNSS altitude 0 throughout: the fixes show the pressure
+    // altitudes whatever is asked.
+    // The reader of such a log puts the pressure altitudes into the fixes itself and gives
+    // the GNSS altitudes as logged (NaN for none), one per fix, after the pressure ones.
+    void adoptPressureFallback(std::vector<float> loggedGnssAltitudes);
+    bool areGnssAltitudesMissing() const { return gnssMissing; }
+    // For readers that take both altitudes as they are: when no fix has a GNSS altitude
+    // but zero and some fix has a pressure altitude, the fixes show the pressure altitudes
+    // from now on. True when that happened.
+    bool fallBackToPressureIfGnssZero();
+    // Counts the changes of the fixes' altitudes, for caches of figures drawn from them.
+    unsigned getAltitudeRevision() const { return altitudeRevision; }
+    // Sent by showAltitudes when the fixes' altitudes change.
+    static const char* const ALTITUDES_CHANGED;  // "ALTITUDES_CHANGED"
+
     float getLength();
     float getDuration();
     float getDistanceAlongTrack(unsigned from, unsigned to) const;
@@ -78,11 +105,19 @@ class Track : public GTObservable, public std::vector<TrackPoint*> {
 
   private:
     bool validRange(unsigned from, unsigned to) const { return from < to && to < size(); }
+    // showAltitudes without the notice; true when the fixes changed.
+    bool putAltitudes(AltitudeSource source, float qnhHectopascals);
     // Sum of the positive altitude steps (sign +1) or negative ones (sign -1).
     float accumulatedStep(unsigned from, unsigned to, float sign) const;
 
     std::vector<Waypoint*> turnpoints;
     std::vector<float> pressureAltitudes;
+    // The fixes' GNSS altitudes (NaN for none) while they show pressure altitudes, else empty.
+    std::vector<float> gnssAltitudes;
+    AltitudeSource shown = AltitudeSource::Gnss;
+    float shownQnh = STANDARD_QNH;
+    bool gnssMissing = false;
+    unsigned altitudeRevision = 0;
     std::string pilot;
     std::string ident;
     std::string type;

@@ -17,5 +17,11 @@ std::string toUtf8(const XMLCh* text);
 void toAscii(const XMLCh* text, char* out, std::size_t capacity);
 // Whether the text starts with the ASCII prefix.
 bool startsWith(const XMLCh* text, const char* prefix);
+// Length of the valid UTF-8 sequence at p (within n bytes, n > 0) holding a character
+// XML 1.0 allows, or 0.
+std::size_t validXmlSequence(const unsigned char* p, std::size_t n);
+// The text as XML character data (also fit for attribute values): markup characters as
+// references, anything XML 1.0 cannot hold (bad UTF-8, control characters) as '?'.
+std::string escapedText(const std::string& text);
 
 }  // namespace xmltext

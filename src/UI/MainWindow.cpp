@@ -7,6 +7,7 @@
 #include "UI/DownloadPanel.h"
 #include "UI/GDALInfoView.h"
 #include "UI/InstrumentImportDialog.h"
+#include "UI/KmlExport.h"
 #include "UI/MapsController.h"
 #include "UI/MessageField.h"
 #include "UI/MouseModeSelector.h"
@@ -108,6 +109,8 @@ void MainWindow::buildMenus() {
                         [this] { documents->save(documents->currentDocument()); });
         file->addAction(tr("Save &As…"), QKeySequence::SaveAs, this,
                         [this] { documents->saveAs(documents->currentDocument()); });
+        file->addAction(tr("Export as &KML…"), this, [this] { exportDocumentAsKml(documents->currentDocument()); })
+            ->setObjectName("exportKmlAction");
         file->addSeparator();
     }
     file->addAction(tr("&Quit"), QKeySequence::Quit, this, &QWidget::close);
@@ -116,6 +119,7 @@ void MainWindow::buildMenus() {
     view->addAction(tr("&Reset View"), this, [this] { glView->resetViewParameters(); });
     QAction* full = view->addAction(tr("&Full Screen"), this, [this] { setViewFullScreen(!viewFullScreen); });
     full->setShortcut(QKeySequence::FullScreen);
+    addAltitudeSourceEntry(view);
     view->addSeparator();
     for (QDockWidget* dock : findChildren<QDockWidget*>()) view->addAction(dock->toggleViewAction());
     addPlaybackMenuEntries(view);
@@ -128,6 +132,21 @@ void MainWindow::buildMenus() {
 void MainWindow::showGPSPanel() {
     if (!downloadPanel) downloadPanel = new DownloadPanel(this);
     downloadPanel->runModal(documents);
+}
+
+void MainWindow::addAltitudeSourceEntry(QMenu* menu) {
+    SVViewManager* vm = SVViewManager::shared();
+    if (!vm) return;
+    menu->addSeparator();
+    QAction* pressure = menu->addAction(tr("&Pressure Altitudes"));
+    pressure->setObjectName("pressureAltitudesAction");
+    pressure->setCheckable(true);
+    pressure->setChecked(vm->getAltitudeSource() == AltitudeSource::Pressure);
+    pressure->setToolTip(tr("Show the barometer's altitudes instead of the GNSS ones where the log has both"));
+    connect(pressure, &QAction::toggled, this, [](bool on) {
+        if (SVViewManager* manager = SVViewManager::shared())
+            manager->setAltitudeSource(on ? AltitudeSource::Pressure : AltitudeSource::Gnss, manager->getAltitudeQnh());
+    });
 }
 
 void MainWindow::addMapsPanel() {

@@ -54,6 +54,8 @@ class MainWindow : public QMainWindow {
     // Puts a panel into its dock and shows the dock.
     void setPanel(const QString& dockName, QWidget* panel);
     void addPlaybackMenuEntries(QMenu* menu);
+    // View > Pressure Altitudes: which altitude the scene, the panels and the graph use.
+    void addAltitudeSourceEntry(QMenu* menu);
     void buildMenus();
     // The maps dock (the map information panel) and the Maps menu.
     void addMapsPanel();

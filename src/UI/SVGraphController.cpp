@@ -89,8 +89,10 @@ SVGraphController::SVGraphController(SVViewManager* viewManager, QWidget* parent
 }
 
 void SVGraphController::update(const std::string& change, bool fromUnits) {
-    // New units rewrite every value; a new area brings other terrain under the fixes.
-    if (fromUnits || change == SVViewManager::AREA_CHANGED) samplesValid = false;
+    // New units rewrite every value; a new area brings other terrain under the fixes; other
+    // altitudes change the curves.
+    if (fromUnits || change == SVViewManager::AREA_CHANGED || change == SVViewManager::ALTITUDES_CHANGED)
+        samplesValid = false;
     updateView();
 }
 

@@ -6,6 +6,7 @@
 #include "SVClasses/Log.h"
 #include "Toolkit/Exceptions.h"
 #include "Toolkit/RegularFile.h"
+#include "Tracks/Track.h"
 #include "Waypoint/GeoDB.h"
 
 #include <QFile>
@@ -14,6 +15,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <typeinfo>
 #include <unistd.h>
@@ -193,7 +195,9 @@ void SVNSDocument::setEdited(bool e) {
     emit editedChanged(edited);
 }
 
-void SVNSDocument::UIObserver::update(GTObservable*, const char*) {
+void SVNSDocument::UIObserver::update(GTObservable*, const char* change) {
+    // Which altitude the fixes show is a view of the data: the file keeps both either way.
+    if (change && std::strcmp(change, Track::ALTITUDES_CHANGED) == 0) return;
     owner->setEdited(true);
     emit owner->changed();
 }

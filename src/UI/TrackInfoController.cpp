@@ -67,6 +67,10 @@ void TrackInfoController::update(const std::string& change, bool fromUnits) {
         refreshLeg();
     } else if (change == SVViewManager::LINK_CHANGED) {
         refreshLeg();
+    } else if (change == SVViewManager::ALTITUDES_CHANGED) {
+        unitsChanged = true;
+        refresh();
+        refreshLeg();
     }
 }
 
@@ -112,10 +116,12 @@ void TrackInfoController::refresh() {
     if (!waypoint) waypointPage->forget();
     if (track) {
         // The whole-flight figures cost a pass over the fixes: once per track, not per fix.
-        if (track != summarised || track->size() != summarisedFixes) {
+        if (track != summarised || track->size() != summarisedFixes ||
+            track->getAltitudeRevision() != summarisedRevision) {
             summary = FlightSummary::of(*track);
             summarised = track;
             summarisedFixes = track->size();
+            summarisedRevision = track->getAltitudeRevision();
             unitsChanged = true;
         }
         if (unitsChanged) trackPage->showTrack(*track, documentName(), summary, *u);

@@ -68,6 +68,7 @@ class TrackInfoController : public QWidget {
     // The whole-flight figures of the track shown last, kept while it stays selected.
     const Track* summarised = nullptr;
     std::size_t summarisedFixes = 0;
+    unsigned summarisedRevision = 0;  // of the track's altitudes
     FlightSummary summary;
     bool unitsChanged = true;
     QMetaObject::Connection documentWatch;

@@ -32,6 +32,8 @@ class TrackRender : public WorldObject {
     SelectionResult getSelectedItem(unsigned id) const override;
     void pickingPerformed(unsigned id) override;
     virtual void setTrack(Track* t);
+    // The track's fixes show other altitudes: drawn anew, the picked fix kept.
+    void altitudesChanged() { listDirty = true; }
 
     Track* getTrack() const { return track; }
     // Copies the drawing attributes (not the track, the selection or the scene links).

@@ -82,9 +82,10 @@ TEST_F(SkyvellInit, FirstStartCreatesPrivateFoldersAndAnEmptySettingsFile) {
     // manager's registered settings.
     std::vector<std::string> keys;
     for (const auto& entry : core.getPreferences()) keys.push_back(entry.first);
-    EXPECT_EQ(keys, (std::vector<std::string>{"AreaBBEnlargeFactor", "PositionFormatter", "SelectionColor",
-                                              "TerrainGradient", "TerrainSeaColor", "UnitAltitude", "UnitDistance",
-                                              "UnitSpeed", "UnitVerticalSpeed", "VarioGradient", "VerticalScale"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"AltitudeQNH", "AltitudeSource", "AreaBBEnlargeFactor",
+                                              "PositionFormatter", "SelectionColor", "TerrainGradient",
+                                              "TerrainSeaColor", "UnitAltitude", "UnitDistance", "UnitSpeed",
+                                              "UnitVerticalSpeed", "VarioGradient", "VerticalScale"}));
     EXPECT_EQ(core.getPreferences().getInt("ElevationInterpolation", 2), 2);
     EXPECT_FALSE(isDebugEnabled());
     EXPECT_TRUE(core.getObservable().getObservers().empty());

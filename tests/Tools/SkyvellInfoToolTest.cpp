@@ -170,7 +170,8 @@ TEST(SkyvellInfoTool, ConvertsThroughATemporaryFile) {
     const std::string written = testsupport::readFile(dir.path() / "out.igc");
     EXPECT_EQ(written.rfind("AXXX000Skyvell\r\nHFDTE150705\r\n", 0), 0u);
     EXPECT_NE(written.find("HFPLTPILOT:Jo \"Ace\" Pilot\r\n"), std::string::npos);
-    EXPECT_NE(written.find("B0000034532000N00630000EA0102001020\r\n"), std::string::npos);
+    // Both altitudes as logged: pressure 1000 m, GNSS 1020 m.
+    EXPECT_NE(written.find("B0000034532000N00630000EA0100001020\r\n"), std::string::npos);
     // Nothing else is left in the folder.
     std::size_t entries = 0;
     for (const auto& e : fs::directory_iterator(dir.path())) entries += e.path().filename() != "" ? 1 : 0;
@@ -202,6 +203,31 @@ TEST(SkyvellInfoTool, RealAndMalformedFiles) {
         EXPECT_TRUE(m.status == 0 || m.status == 1) << e.path() << " ended by a signal";
         EXPECT_EQ(m.out.rfind("{\"files\": [", 0), 0u) << e.path();
     }
+}
+
+TEST(SkyvellInfoTool, ConvertsToKmlForGlobeViewers) {
+    SKIP_IF_MISSING(INFO);
+    testsupport::TempDir dir;
+    testsupport::writeFile(dir.path() / "f.igc", FLIGHT);
+    const InfoRun r = info(quote(dir.file("f.igc")) + " --convert " + quote(dir.file("f.KML")) + " --extrude");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string kml = testsupport::readFile(dir.path() / "f.KML");
+    EXPECT_NE(kml.find("<name>f.igc</name>"), std::string::npos);
+    EXPECT_NE(kml.find("<when>2005-07-15T23:59:58Z</when>"), std::string::npos);
+    EXPECT_NE(kml.find("<gx:coord>6.5000000 45.5000000 1000.0</gx:coord>"), std::string::npos);
+    EXPECT_NE(kml.find("<extrude>1</extrude>"), std::string::npos);
+    // The best claim drawn over the ground, named with the league, the type and the points.
+    EXPECT_NE(kml.find("<styleUrl>#route</styleUrl>"), std::string::npos);
+    EXPECT_NE(kml.find("<name>FFVL "), std::string::npos) << kml;
+    const InfoRun xcontest =
+        info(quote(dir.file("f.igc")) + " --convert " + quote(dir.file("f.KML")) + " --rules xcontest");
+    ASSERT_EQ(xcontest.status, 0) << xcontest.err;
+    EXPECT_NE(testsupport::readFile(dir.path() / "f.KML").find("<name>XContest "), std::string::npos);
+    EXPECT_EQ(info(quote(dir.file("f.igc")) + " --extrude").status, 2);
+    EXPECT_EQ(info(quote(dir.file("f.igc")) + " --convert " + quote(dir.file("no/such/f.kml"))).status, 1);
+    std::size_t entries = 0;
+    for (const auto& e : fs::directory_iterator(dir.path())) entries += e.path().filename() != "" ? 1 : 0;
+    EXPECT_EQ(entries, 2u);
 }
 
 TEST(SkyvellInfoTool, GpxInAndOut) {

@@ -17,6 +17,8 @@
 #include "support/SampleDems.h"
 #include "support/TestSupport.h"
 
+#include <QAction>
+#include <QFileInfo>
 #include <QImage>
 #include <QTest>
 #include <QWheelEvent>
@@ -392,6 +394,36 @@ TEST_F(EndToEnd, SaveAsGpxThenReopenGivesTheSameTrack) {
         EXPECT_EQ((*a)[i]->getTime(), (*b)[i]->getTime());
     }
     EXPECT_VALID_GPX_FILE(out.file("copy.gpx"));
+}
+
+TEST_F(EndToEnd, FileExportAsKmlWritesTheFlightForGlobeViewers) {
+    testsupport::TempDir out;
+    scripted->savePath = out.file("flight.kml");
+    QAction* exportKml = app->mainWindow()->findChild<QAction*>("exportKmlAction");
+    ASSERT_NE(exportKml, nullptr);
+    const bool wasEdited = doc()->isEdited();
+    const QString fileName = doc()->fileName();
+    exportKml->trigger();
+    const std::string kml = testsupport::readFile(out.path() / "flight.kml");
+    EXPECT_NE(kml.find("<gx:Track><altitudeMode>absolute</altitudeMode>"), std::string::npos);
+    EXPECT_NE(kml.find("<name>" + QFileInfo(fileName).fileName().toStdString() + "</name>"), std::string::npos);
+    EXPECT_EQ(kml.substr(kml.size() - 7), "</kml>\n");
+    // An export is no save: the document keeps its state and its file.
+    EXPECT_EQ(doc()->isEdited(), wasEdited);
+    EXPECT_EQ(doc()->fileName(), fileName);
+    const std::string check = "xmllint --noout '" + out.file("flight.kml") + "' 2>/dev/null";
+    if (std::system("xmllint --version > /dev/null 2>&1") == 0) {
+        EXPECT_EQ(std::system(check.c_str()), 0);
+    }
+
+    // A folder that refuses the file: the user is told, nothing is left behind.
+    scripted->alerts.clear();
+    scripted->savePath = out.file("no/such/folder/flight.kml");
+    exportKml->trigger();
+    ASSERT_EQ(scripted->alerts.size(), 1u);
+    EXPECT_EQ(scripted->alerts.front(),
+              "The document \"" + doc()->displayName().toStdString() + "\" could not be exported.");
+    scripted->savePath.clear();
 }
 
 TEST_F(EndToEnd, PlainSaveOfAForeignFileWarnsOnce) {

@@ -6,7 +6,7 @@
 namespace testsupport {
 
 inline const char* const DEFAULT_SETTINGS_TEXT =
-    "AreaBBEnlargeFactor\t= 0.1\nElevationInterpolation\t= 3\n"
+    "AltitudeQNH\t= 1013.25\nAltitudeSource\t= 0\nAreaBBEnlargeFactor\t= 0.1\nElevationInterpolation\t= 3\n"
     "PositionFormatter\t= 2\nSVVersion\t= 0.0.18\nSelectionColor\t= {1, 1, 0}\n"
     "TerrainGradient\t= { {-500 , {0, 1, 1}}, {0 , {0, 1, 0}}, {1000 , {0.8, 0.4, 0.2}}, {3500 , {1, 1, 1}} }\n"
     "TerrainSeaColor\t= {0, 0, 1}\nTrackColorUsingVario\t= FALSE\n"

@@ -5,10 +5,12 @@
 //                                      length, lowest and highest altitude, climb and
 //                                      descent, pilot, glider and comment, the best
 //                                      cross-country claim; waypoints
-//   skyvell-info FILE --convert OUT    writes the document as OUT.gpx or OUT.igc
+//   skyvell-info FILE --convert OUT    writes the document as OUT.gpx or OUT.igc, or for
+//                                      globe viewers as OUT.kml ([--extrude]: with curtains)
 //
 // IGC and GPX files are told apart by extension, then by content. Exit status: 0 when
 // every file was read, 1 when one could not be, 2 for bad arguments.
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <stdexcept>
@@ -17,15 +19,18 @@
 #include <vector>
 
 #include "Analysis/FlightSummary.h"
+#include "Analysis/XCKmlRoute.h"
 #include "Analysis/XCRules.h"
 #include "Document/DocumentFormat.h"
 #include "Document/DocumentFormats.h"
 #include "Document/SVDocument.h"
 #include "SVClasses/CommandLine.h"
 #include "SummaryPrinter.h"
+#include "Toolkit/AsciiCase.h"
 #include "Toolkit/Exceptions.h"
 #include "Toolkit/RegularFileStream.h"
 #include "Toolkit/SafeFileWriter.h"
+#include "Tracks/KMLWriter.h"
 #include "Tracks/Track.h"
 
 namespace {
@@ -33,15 +38,18 @@ namespace {
 constexpr int EXIT_UNREADABLE = 1;
 constexpr int EXIT_USAGE = 2;
 
-const char* const USAGE = "Usage: skyvell-info [--json] [--rules ffvl|xcontest] FILE...\n"
-                          "       skyvell-info FILE --convert OUT.gpx|OUT.igc\n"
-                          "Prints, per track, the fixes, date and start time, duration, length, lowest and\n"
-                          "highest altitude, accumulated climb and descent, pilot, glider and comment, the\n"
-                          "best cross-country claim under the FFVL rules (--rules xcontest for XContest's),\n"
-                          "take-off, landing, thermals and glides, and the number of waypoints of IGC and\n"
-                          "GPX files; --json prints the same as JSON.\n"
-                          "--convert writes the document in the format of OUT's extension.\n"
-                          "Options: --support-dir DIR (accepted, unused), -h, --help, --version.\n";
+const char* const USAGE =
+    "Usage: skyvell-info [--json] [--rules ffvl|xcontest] FILE...\n"
+    "       skyvell-info FILE --convert OUT.gpx|OUT.igc|OUT.kml [--extrude] [--rules ffvl|xcontest]\n"
+    "Prints, per track, the fixes, date and start time, duration, length, lowest and\n"
+    "highest altitude, accumulated climb and descent, pilot, glider and comment, the\n"
+    "best cross-country claim under the FFVL rules (--rules xcontest for XContest's),\n"
+    "take-off, landing, thermals and glides, and the number of waypoints of IGC and\n"
+    "GPX files; --json prints the same as JSON.\n"
+    "--convert writes the document in the format of OUT's extension; KML holds the\n"
+    "tracks coloured by vertical speed (with --extrude: curtains to the ground), the\n"
+    "waypoints and each track's best claim, for globe viewers.\n"
+    "Options: --support-dir DIR (accepted, unused), -h, --help, --version.\n";
 
 // The last document read is left to the system at exit: deleting a million fixes one by
 // one costs a good part of what reading them did. The pointer keeps it reachable.
@@ -49,6 +57,7 @@ SVDocument* volatile leftForExit = nullptr;
 
 struct Options {
     bool json = false;
+    bool extrude = false;
     XCRules rules = XCRules::ffvl();
     std::string convertTo;
     std::vector<std::string> files;
@@ -119,11 +128,42 @@ FileSummary summarize(const std::string& path, bool last, const XCRules& rules) 
     return s;
 }
 
-int convert(const std::string& input, const std::string& output) {
+// The document as KML for globe viewers (Tracks/KMLWriter).
+int exportKml(const std::string& input, const std::string& output, bool extrude, const XCRules& rules) {
+    std::string type, error;
+    std::unique_ptr<SVDocument> doc = readDocument(input, type, error);
+    if (!doc) {
+        std::cerr << "skyvell-info: " << error << '\n';
+        return EXIT_UNREADABLE;
+    }
+    KMLOptions options;
+    options.name = std::filesystem::path(input).filename().string();
+    options.extrude = extrude;
+    for (unsigned i = 0; i < doc->getTrackNumber(); ++i) {
+        const Track& track = *doc->getTrack(i);
+        KMLRoute route;
+        if (xcKmlRoute(track, scoreCrossCountry(track, rules), route)) options.routes.push_back(route);
+    }
+    try {
+        SafeFileWriter file(output);
+        KMLWriter::write(*doc, options, file.stream());
+        file.commit();
+    } catch (const Exception& e) {
+        std::cerr << "skyvell-info: " << e.what() << '\n';
+        return EXIT_UNREADABLE;
+    }
+    std::cout << input << " -> " << output << " (" << doc->getTrackNumber() << " tracks, " << doc->getWaypoints().size()
+              << " waypoints)\n";
+    leftForExit = doc.release();
+    return 0;
+}
+
+int convert(const std::string& input, const std::string& output, bool extrude, const XCRules& rules) {
+    if (endsWithIgnoringAsciiCase(output, ".kml")) return exportKml(input, output, extrude, rules);
     const std::string outType = typeNameForFile(output, "");
     std::unique_ptr<DocumentFormat> outFormat(outType.empty() ? nullptr : formatForType(outType));
     if (!outFormat) {
-        std::cerr << "skyvell-info: unknown output format (" << output << "): use .gpx or .igc\n";
+        std::cerr << "skyvell-info: unknown output format (" << output << "): use .gpx, .igc or .kml\n";
         return EXIT_USAGE;
     }
     std::string type, error;
@@ -174,6 +214,8 @@ int main(int argc, char** argv) {
         const std::string arg = argv[i];
         if (arg == "--json") {
             opt.json = true;
+        } else if (arg == "--extrude") {
+            opt.extrude = true;
         } else if (arg == "--convert") {
             if (i + 1 >= argc) {
                 std::cerr << "skyvell-info: missing file after --convert\n" << USAGE;
@@ -200,12 +242,16 @@ int main(int argc, char** argv) {
         std::cerr << USAGE;
         return EXIT_USAGE;
     }
+    if (opt.extrude && opt.convertTo.empty()) {
+        std::cerr << "skyvell-info: --extrude goes with --convert OUT.kml\n" << USAGE;
+        return EXIT_USAGE;
+    }
     if (!opt.convertTo.empty()) {
         if (opt.files.size() != 1 || opt.json) {
             std::cerr << "skyvell-info: --convert takes exactly one input file\n" << USAGE;
             return EXIT_USAGE;
         }
-        return convert(opt.files.front(), opt.convertTo);
+        return convert(opt.files.front(), opt.convertTo, opt.extrude, opt.rules);
     }
 
     std::vector<FileSummary> summaries;

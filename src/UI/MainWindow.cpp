@@ -1,6 +1,8 @@
 #include "UI/MainWindow.h"
 
+#include "SVClasses/SVUnits.h"
 #include "SVClasses/SVViewManager.h"
+#include "UI/Controller.h"
 #include "UI/DocumentController.h"
 #include "UI/MessageField.h"
 #include "UI/MouseModeSelector.h"
@@ -53,9 +55,10 @@ MainWindow::MainWindow(const ViewPreferences& prefs, DocumentController* docs, Q
     addPanelDock(tr("Attributes"), "attributesDock", Qt::RightDockWidgetArea);
     addPanelDock(tr("Graph"), "graphDock", Qt::BottomDockWidgetArea);
     addPanelDock(tr("Playback"), "playbackDock", Qt::BottomDockWidgetArea);
-    setPanel("informationDock", new TrackInfoController(SVViewManager::shared()));
+    setPanel("informationDock", infoPanel = new TrackInfoController(SVViewManager::shared()));
     setPanel("graphDock", new SVGraphController(SVViewManager::shared()));
     setPanel("playbackDock", playbackPanel = new PlaybackController(SVViewManager::shared()));
+    if (SVViewManager::shared() && ::units) appController = new Controller(this, glView, infoPanel);
     buildMenus();
     if (documents) {
         connect(documents, &DocumentController::currentDocumentChanged, this, &MainWindow::updateTitle);
@@ -86,30 +89,36 @@ void MainWindow::addPlaybackMenuEntries(QMenu* menu) {
     menu->addAction(playbackPanel->stopAction());
 }
 
-void MainWindow::buildMenus() {
-    QMenu* file = menuBar()->addMenu(tr("&File"));
-    if (documents) {
-        file->addAction(tr("&New"), QKeySequence::New, this, [this] { documents->newDocument(); });
-        file->addAction(tr("&Open…"), QKeySequence::Open, this, [this] { documents->openWithPanel(); });
-        recentMenu = file->addMenu(tr("Open &Recent"));
-        rebuildRecentMenu();
-        file->addSeparator();
-        file->addAction(tr("&Close"), QKeySequence::Close, this,
-                        [this] { documents->close(documents->currentDocument()); });
-        file->addAction(tr("&Save"), QKeySequence::Save, this,
-                        [this] { documents->save(documents->currentDocument()); });
-        file->addAction(tr("Save &As…"), QKeySequence::SaveAs, this,
-                        [this] { documents->saveAs(documents->currentDocument()); });
-        file->addSeparator();
-    }
-    file->addAction(tr("&Quit"), QKeySequence::Quit, this, &QWidget::close);
+void MainWindow::addDocumentItems(QMenu* file) {
+    file->addAction(tr("&New"), QKeySequence::New, this, [this] { documents->newDocument(); });
+    file->addAction(tr("&Open…"), QKeySequence::Open, this, [this] { documents->openWithPanel(); });
+    recentMenu = file->addMenu(tr("Open &Recent"));
+    rebuildRecentMenu();
+    file->addSeparator();
+    file->addAction(tr("&Close"), QKeySequence::Close, this,
+                    [this] { documents->close(documents->currentDocument()); });
+    file->addAction(tr("&Save"), QKeySequence::Save, this, [this] { documents->save(documents->currentDocument()); });
+    file->addAction(tr("Save &As…"), QKeySequence::SaveAs, this,
+                    [this] { documents->saveAs(documents->currentDocument()); });
+    file->addSeparator();
+}
 
-    QMenu* view = menuBar()->addMenu(tr("&View"));
+void MainWindow::addViewItems(QMenu* view) {
     view->addAction(tr("&Reset View"), this, [this] { glView->resetViewParameters(); });
     QAction* full = view->addAction(tr("&Full Screen"), this, [this] { setViewFullScreen(!viewFullScreen); });
     full->setShortcut(QKeySequence::FullScreen);
     view->addSeparator();
     for (QDockWidget* dock : findChildren<QDockWidget*>()) view->addAction(dock->toggleViewAction());
+}
+
+void MainWindow::buildMenus() {
+    QMenu* file = menuBar()->addMenu(tr("&File"));
+    if (documents) addDocumentItems(file);
+    file->addAction(tr("&Quit"), QKeySequence::Quit, this, &QWidget::close);
+    if (appController) appController->addEditItems(menuBar()->addMenu(tr("&Edit")));
+
+    QMenu* view = menuBar()->addMenu(tr("&View"));
+    addViewItems(view);
     addPlaybackMenuEntries(view);
 }
 

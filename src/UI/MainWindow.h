@@ -1,12 +1,14 @@
 // The main window: the 3D view with its mouse-mode selector and message
-// field, the File and View menus, drag and drop of flight files, full-screen
-// mode, and docks kept for the analysis panels.
+// field, the menus (each subsystem adds its own items; those of a subsystem that
+// is not there are absent), drag and drop of flight files, full-screen mode, and
+// the docks of the analysis panels.
 #pragma once
 
 #include "UI/ViewPreferences.h"
 
 #include <QMainWindow>
 
+class Controller;
 class DocumentController;
 class MessageField;
 class MouseModeSelector;
@@ -15,6 +17,7 @@ class PlaybackController;
 class QDockWidget;
 class QMenu;
 class QMimeData;
+class TrackInfoController;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -26,6 +29,9 @@ class MainWindow : public QMainWindow {
     MouseModeSelector* modeSelector() const { return selector; }
     MessageField* messageField() const { return message; }
     PlaybackController* playback() const { return playbackPanel; }
+    TrackInfoController* information() const { return infoPanel; }
+    // The application controller; null when the core has not started.
+    Controller* controller() const { return appController; }
 
     void setViewFullScreen(bool on);
     bool isViewFullScreen() const { return viewFullScreen; }
@@ -46,6 +52,8 @@ class MainWindow : public QMainWindow {
     QDockWidget* addPanelDock(const QString& title, const QString& name, Qt::DockWidgetArea area);
     // Puts a panel into its dock and shows the dock.
     void setPanel(const QString& dockName, QWidget* panel);
+    void addDocumentItems(QMenu* file);
+    void addViewItems(QMenu* view);
     void addPlaybackMenuEntries(QMenu* menu);
     void buildMenus();
     void rebuildRecentMenu();
@@ -57,6 +65,8 @@ class MainWindow : public QMainWindow {
     QWidget* bottomBar = nullptr;
     DocumentController* documents;
     PlaybackController* playbackPanel = nullptr;
+    TrackInfoController* infoPanel = nullptr;
+    Controller* appController = nullptr;
     QMenu* recentMenu = nullptr;
     bool viewFullScreen = false;
     bool wasMaximized = false;

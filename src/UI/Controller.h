@@ -1,0 +1,62 @@
+// The application controller: the menu commands that reach the core and the secondary
+// windows (preferences, attribute panels, DEM information), their validation, and the
+// time zone in which dates are shown. Built only when the core has started: without it
+// none of its menu items exist.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+
+class MainWindow;
+class OGLView;
+class PrefController;
+class QAction;
+class QMenu;
+class SVPreferences;
+class TrackInfoController;
+
+class Controller : public QObject {
+    Q_OBJECT
+  public:
+    // The panel commands, by the tag their menu items carry.
+    enum PanelTag { TrackOptions = -1, TerrainAttributes = -2, DemInformation = -3, WaypointOptions = -9 };
+
+    Controller(MainWindow* window, OGLView* view, TrackInfoController* info);
+    ~Controller() override;
+
+    // Each adds the items of one subsystem to a menu.
+    void addEditItems(QMenu* edit);
+    void addPanelItems(QMenu* menu);
+
+    void openPreferences();
+    void deleteWaypoint();
+    void showPanel(int tag);
+    // Whether a menu item may be chosen now.
+    bool validateMenuItem(const QAction* item) const;
+
+    // The time zone of displayed dates (the per-user defaults "CustomTimeZone" and
+    // "CustomTimeZoneName"). A name that no zone has is refused.
+    void loadDefaults();
+    void saveTimeZone() const;
+    void setUsesCustomTimeZone(bool on);
+    bool setCustomTimeZoneName(const QString& name);
+    bool usesCustomTimeZone() const;
+    QString customTimeZoneName() const;
+
+    SVPreferences& preferences() { return *prefs; }
+    PrefController* preferencesPanel() const;
+    QAction* deleteWaypointAction() const { return deleteWaypointItem; }
+
+  private:
+    void applyTimeZone(bool custom, const QString& name);
+
+    MainWindow* window;
+    OGLView* glView;
+    TrackInfoController* trackCont;
+    std::unique_ptr<SVPreferences> prefs;
+    QPointer<PrefController> prefPanel;
+    QAction* deleteWaypointItem = nullptr;
+};

@@ -1,17 +1,22 @@
 #include "UI/Controller.h"
 
+#include "Elevation/Elevation.h"
 #include "SVClasses/SVPreferences.h"
 #include "SVClasses/SVUnits.h"
 #include "SVClasses/SVViewManager.h"
 #include "SVClasses/Skyvell.h"
+#include "UI/DemInfoPanel.h"
 #include "UI/DisplayTime.h"
 #include "UI/MainWindow.h"
 #include "UI/OGLView.h"
 #include "UI/PrefController.h"
+#include "UI/TerrainAttributesController.h"
+#include "UI/TrackAttributesController.h"
 #include "UI/TrackInfoController.h"
 
 #include <QAction>
 #include <QMenu>
+#include <QMessageBox>
 #include <QSettings>
 #include <QTimeZone>
 
@@ -23,7 +28,12 @@ Controller::Controller(MainWindow* w, OGLView* view, TrackInfoController* info)
     loadDefaults();
 }
 
-Controller::~Controller() { delete prefPanel.data(); }
+Controller::~Controller() {
+    delete prefPanel.data();
+    delete trackAttributesController.data();
+    delete terrainAttr.data();
+    delete demInfo.data();
+}
 
 void Controller::addEditItems(QMenu* edit) {
     deleteWaypointItem = edit->addAction(tr("&Delete Waypoint"), this, &Controller::deleteWaypoint);
@@ -38,7 +48,22 @@ void Controller::addEditItems(QMenu* edit) {
     });
 }
 
-void Controller::addPanelItems(QMenu*) {}
+void Controller::addPanelItems(QMenu* menu) {
+    const struct {
+        const char* title;
+        const char* name;
+        int tag;
+    } items[] = {{"&Track Attributes…", "trackAttributesAction", TrackOptions},
+                 {"&Waypoint Attributes…", "waypointAttributesAction", WaypointOptions},
+                 {"T&errain Attributes…", "terrainAttributesAction", TerrainAttributes},
+                 {"&DEM Information…", "demInformationAction", DemInformation}};
+    for (const auto& item : items) {
+        const int tag = item.tag;
+        QAction* a = menu->addAction(tr(item.title), this, [this, tag] { showPanel(tag); });
+        a->setObjectName(item.name);
+        a->setData(tag);
+    }
+}
 
 void Controller::openPreferences() {
     if (!prefPanel) prefPanel = new PrefController(*this, *prefs, glView, window);
@@ -52,7 +77,41 @@ void Controller::deleteWaypoint() {
     if (trackCont && trackCont->canDeleteWaypoint()) trackCont->deleteWaypoint();
 }
 
-void Controller::showPanel(int) {}
+void Controller::showPanel(int tag) {
+    QWidget* panel = nullptr;
+    SVViewManager* vm = SVViewManager::shared();
+    switch (tag) {
+    case TrackOptions:
+    case WaypointOptions:
+        if (!trackAttributesController) trackAttributesController = new TrackAttributesController(vm, window);
+        if (tag == TrackOptions)
+            trackAttributesController->showTrackOptions();
+        else
+            trackAttributesController->showWaypointOptions();
+        panel = trackAttributesController;
+        break;
+    case TerrainAttributes:
+        if (!terrainAttr) terrainAttr = new TerrainAttributesController(vm, window);
+        panel = terrainAttr;
+        break;
+    case DemInformation:
+        if (Elevation::shared().numberOfDEMs() == 0) {
+            QMessageBox box(QMessageBox::Warning, "Skyvell", DemInfoPanel::noDemTitle(), QMessageBox::NoButton, window);
+            box.addButton("OK", QMessageBox::AcceptRole);
+            // The folder this run reads, which --support-dir may have moved.
+            box.setInformativeText(QString::fromStdString(Skyvell::handle().getDEMsPath()));
+            box.exec();
+            return;
+        }
+        if (!demInfo) demInfo = new DemInfoPanel(window);
+        panel = demInfo;
+        break;
+    default: return;
+    }
+    panel->show();
+    panel->raise();
+    panel->activateWindow();
+}
 
 bool Controller::validateMenuItem(const QAction* item) const {
     if (item == deleteWaypointItem) return trackCont && trackCont->canDeleteWaypoint();
@@ -103,3 +162,9 @@ bool Controller::usesCustomTimeZone() const { return prefs->usesCustomTimeZone()
 QString Controller::customTimeZoneName() const { return QString::fromStdString(prefs->customTimeZoneName()); }
 
 PrefController* Controller::preferencesPanel() const { return prefPanel; }
+
+TrackAttributesController* Controller::trackAttributes() const { return trackAttributesController; }
+
+TerrainAttributesController* Controller::terrainAttributes() const { return terrainAttr; }
+
+DemInfoPanel* Controller::demPanel() const { return demInfo; }

@@ -12,7 +12,10 @@
 
 class MainWindow;
 class OGLView;
+class DemInfoPanel;
 class PrefController;
+class TerrainAttributesController;
+class TrackAttributesController;
 class QAction;
 class QMenu;
 class SVPreferences;
@@ -48,6 +51,9 @@ class Controller : public QObject {
 
     SVPreferences& preferences() { return *prefs; }
     PrefController* preferencesPanel() const;
+    TrackAttributesController* trackAttributes() const;
+    TerrainAttributesController* terrainAttributes() const;
+    DemInfoPanel* demPanel() const;
     QAction* deleteWaypointAction() const { return deleteWaypointItem; }
 
   private:
@@ -58,5 +64,8 @@ class Controller : public QObject {
     TrackInfoController* trackCont;
     std::unique_ptr<SVPreferences> prefs;
     QPointer<PrefController> prefPanel;
+    QPointer<TrackAttributesController> trackAttributesController;
+    QPointer<TerrainAttributesController> terrainAttr;
+    QPointer<DemInfoPanel> demInfo;
     QAction* deleteWaypointItem = nullptr;
 };

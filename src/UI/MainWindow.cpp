@@ -11,6 +11,7 @@
 #include "UI/SVGraphController.h"
 #include "UI/SVNSDocument.h"
 #include "UI/TrackInfoController.h"
+#include "UI/ViewSettingsController.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -52,13 +53,18 @@ MainWindow::MainWindow(const ViewPreferences& prefs, DocumentController* docs, Q
 
     // Reserved for the panels that follow; hidden until they have content.
     addPanelDock(tr("Information"), "informationDock", Qt::RightDockWidgetArea);
-    addPanelDock(tr("Attributes"), "attributesDock", Qt::RightDockWidgetArea);
+    addPanelDock(tr("View Settings"), "attributesDock", Qt::RightDockWidgetArea);
     addPanelDock(tr("Graph"), "graphDock", Qt::BottomDockWidgetArea);
     addPanelDock(tr("Playback"), "playbackDock", Qt::BottomDockWidgetArea);
     setPanel("informationDock", infoPanel = new TrackInfoController(SVViewManager::shared()));
     setPanel("graphDock", new SVGraphController(SVViewManager::shared()));
     setPanel("playbackDock", playbackPanel = new PlaybackController(SVViewManager::shared()));
-    if (SVViewManager::shared() && ::units) appController = new Controller(this, glView, infoPanel);
+    if (SVViewManager::shared() && ::units) {
+        appController = new Controller(this, glView, infoPanel);
+        // Beside the view, hidden until asked for (View > View Settings).
+        setPanel("attributesDock", new ViewSettingsController(SVViewManager::shared(), glView));
+        findChild<QDockWidget*>("attributesDock")->hide();
+    }
     buildMenus();
     if (documents) {
         connect(documents, &DocumentController::currentDocumentChanged, this, &MainWindow::updateTitle);
@@ -120,6 +126,7 @@ void MainWindow::buildMenus() {
     QMenu* view = menuBar()->addMenu(tr("&View"));
     addViewItems(view);
     addPlaybackMenuEntries(view);
+    if (appController) appController->addPanelItems(menuBar()->addMenu(tr("&Window")));
 }
 
 void MainWindow::rebuildRecentMenu() {

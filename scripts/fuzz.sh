@@ -36,6 +36,8 @@ targets=(
   "DemHeaderFuzz   60000   4096   dem"
   "TabTablesFuzz   20000   4096   tab"
   "VrtSideFileFuzz 20000   16384  vrt"
+  "MlrStreamFuzz   20000   2048   mlr"
+  "InstrumentLinesFuzz 100000 512 nmea"
 )
 
 wanted=("$@")
@@ -75,6 +77,17 @@ igc_lines() {
   ' "${files[@]}"
 }
 
+# Instrument answers are single lines: every line of the NMEA corpus (the long ones cut).
+instrument_lines() {
+  local corpus=$1
+  shopt -s nullglob
+  local files=("$shared"/malformed/nmea/*.txt)
+  shopt -u nullglob
+  [ ${#files[@]} -eq 0 ] && return 0
+  awk -v dir="$corpus" '{ sub(/\r$/, ""); out = dir "/line-" ++n; printf "%s", substr($0, 1, 512) > out; close(out) }' \
+    "${files[@]}"
+}
+
 seed() {
   local name=$1 corpus=$2
   [ -d "$shared" ] || return 0
@@ -86,6 +99,8 @@ seed() {
     DemHeaderFuzz) copy_seeds "$corpus" 'dem/*.hdr' 'waypoints/*.hdr' 'malformed/dem/*/*.hdr' ;;
     TabTablesFuzz) copy_seeds "$corpus" 'malformed/waypoints/*.txt' ;;
     VrtSideFileFuzz) copy_seeds "$corpus" 'malformed/vrt/*.vrt' ;;
+    MlrStreamFuzz) copy_seeds "$corpus" 'malformed/serial-binary/*.bin' 'malformed/nmea/nmea-gpwpl.txt' ;;
+    InstrumentLinesFuzz) instrument_lines "$corpus" ;;
   esac
 }
 

@@ -54,6 +54,7 @@ void GPXSaxHandler::startElement(const XMLCh* uri, const XMLCh* localname, const
         if (is(qname, u"trk")) {
             track = std::make_unique<Track>();
             trackDesc.reset();
+            trackName.reset();
             extensionsSeen = false;
             extensionsDepth = 0;
             for (int i = 0; i < PRIVATE_COUNT; ++i) {
@@ -93,6 +94,8 @@ void GPXSaxHandler::startElement(const XMLCh* uri, const XMLCh* localname, const
         }
         const bool inInputNamespace = inputNamespace == uri;
         if (inInputNamespace && !trackDesc.found && is(localname, u"desc")) beginCapture(trackDesc);
+        if (inInputNamespace && depth == ROOT_CHILD_DEPTH + 1 && !trackName.found && is(localname, u"name"))
+            beginCapture(trackName);
         if (inInputNamespace && !extensionsSeen && is(localname, u"extensions")) {
             extensionsSeen = true;
             extensionsDepth = depth;
@@ -244,6 +247,7 @@ void GPXSaxHandler::finishTrack() {
     track->setType(textOf(source[TYPE], PRIVATE_TEXT_NAMES[TYPE], searchedIn));
     track->setIdent(textOf(source[IDENT], PRIVATE_TEXT_NAMES[IDENT], searchedIn));
     result.tracks.push_back(std::move(track));
+    result.trackNames.push_back(trackName.text);
 }
 
 void GPXSaxHandler::finishWaypoint() {

@@ -42,6 +42,9 @@
 struct GPXContent {
     std::vector<std::unique_ptr<Track>> tracks;
     std::vector<std::unique_ptr<WaypointImpl>> waypoints;
+    // The "name" child of each track, in the order of `tracks` ("" without one): the
+    // track name other programs write (the device adapter reads it).
+    std::vector<std::string> trackNames;
     bool createdWithThisProgram = false;
 };
 
@@ -132,6 +135,7 @@ class GPXSaxHandler : public xercesc::DefaultHandler {
 
     std::unique_ptr<Track> track;
     FirstText trackDesc;
+    FirstText trackName;
     bool extensionsSeen = false;
     int extensionsDepth = 0;  // depth of the first "extensions" while it is open, else 0
     FirstText privateInExtensions[PRIVATE_COUNT];

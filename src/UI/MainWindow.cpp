@@ -4,6 +4,8 @@
 #include "SVClasses/SVViewManager.h"
 #include "UI/Controller.h"
 #include "UI/DocumentController.h"
+#include "UI/DownloadPanel.h"
+#include "UI/InstrumentImportDialog.h"
 #include "UI/MessageField.h"
 #include "UI/MouseModeSelector.h"
 #include "UI/OGLView.h"
@@ -100,6 +102,7 @@ void MainWindow::addDocumentItems(QMenu* file) {
     file->addAction(tr("&Open…"), QKeySequence::Open, this, [this] { documents->openWithPanel(); });
     recentMenu = file->addMenu(tr("Open &Recent"));
     rebuildRecentMenu();
+    file->addAction(tr("&Import from Instrument…"), this, [this] { InstrumentImportDialog::run(this, documents); });
     file->addSeparator();
     file->addAction(tr("&Close"), QKeySequence::Close, this,
                     [this] { documents->close(documents->currentDocument()); });
@@ -126,7 +129,19 @@ void MainWindow::buildMenus() {
     QMenu* view = menuBar()->addMenu(tr("&View"));
     addViewItems(view);
     addPlaybackMenuEntries(view);
+    addDeviceMenu();
     if (appController) appController->addPanelItems(menuBar()->addMenu(tr("&Window")));
+}
+
+void MainWindow::addDeviceMenu() {
+    QMenu* gps = menuBar()->addMenu(tr("&GPS"));
+    gps->setObjectName("gpsMenu");
+    gps->addAction(tr("&Download…"), this, &MainWindow::showGPSPanel);
+}
+
+void MainWindow::showGPSPanel() {
+    if (!downloadPanel) downloadPanel = new DownloadPanel(this);
+    downloadPanel->runModal(documents);
 }
 
 void MainWindow::rebuildRecentMenu() {

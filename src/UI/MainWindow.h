@@ -10,6 +10,7 @@
 
 class Controller;
 class DocumentController;
+class DownloadPanel;
 class MessageField;
 class MouseModeSelector;
 class OGLView;
@@ -34,6 +35,9 @@ class MainWindow : public QMainWindow {
     Controller* controller() const { return appController; }
 
     void setViewFullScreen(bool on);
+    // GPS > Download: the download panel, made on first use and kept.
+    void showGPSPanel();
+    DownloadPanel* gpsPanel() const { return downloadPanel; }
     bool isViewFullScreen() const { return viewFullScreen; }
 
     // Files a drop would open (flight files only).
@@ -54,6 +58,7 @@ class MainWindow : public QMainWindow {
     void setPanel(const QString& dockName, QWidget* panel);
     void addDocumentItems(QMenu* file);
     void addViewItems(QMenu* view);
+    void addDeviceMenu();
     void addPlaybackMenuEntries(QMenu* menu);
     void buildMenus();
     void rebuildRecentMenu();
@@ -68,6 +73,7 @@ class MainWindow : public QMainWindow {
     TrackInfoController* infoPanel = nullptr;
     Controller* appController = nullptr;
     QMenu* recentMenu = nullptr;
+    DownloadPanel* downloadPanel = nullptr;
     bool viewFullScreen = false;
     bool wasMaximized = false;
     QList<QDockWidget*> visibleDocksBeforeFullScreen;

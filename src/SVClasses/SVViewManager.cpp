@@ -131,6 +131,7 @@ void SVViewManager::removeObject(WorldObject* obj) {
     if (it == objects.end()) throw IllegalArgumentException("Object to remove was never added to the view");
     objects.erase(it);
     world3D->remove(obj);
+    if (obj->getSVDocument() == frontDocument) frontDocument = nullptr;
     auto sel = std::find(selection.begin(), selection.end(), obj);
     if (sel != selection.end()) {
         selection.erase(sel);
@@ -389,6 +390,7 @@ bool SVViewManager::mouseAction(MouseAction action, int x, int y) {
     case MouseDoubleClick: {
         GTCoordinates pos = world3D->getCoordinates(x, y);
         SVDocument* doc = getSelectedDocument();
+        if (!doc) doc = frontDocument;
         if (pos.posValid() && doc) {
             auto* wpt =
                 new WaypointImpl("Untitled", GTCoordinates(pos.getLat(), pos.getLon(), std::round(pos.getAlt())));

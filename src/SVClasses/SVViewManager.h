@@ -97,6 +97,10 @@ class SVViewManager : public GTSettings, public GTObserver {
     std::list<WorldObject*>::const_iterator getSelectedObjects() const { return selection.begin(); }
     unsigned getSelectedObjectsNumber() const { return static_cast<unsigned>(selection.size()); }
     SVDocument* getSelectedDocument() const;
+    // The document a double-click on the ground adds its waypoint to when nothing is
+    // selected (the frontmost one; not owned). It is forgotten when its objects leave.
+    void setFrontDocument(SVDocument* doc) { frontDocument = doc; }
+    SVDocument* getFrontDocument() const { return frontDocument; }
 
     // Input: window pixels with the origin at the bottom left.
     bool mouseAction(MouseAction action, int x, int y);
@@ -141,6 +145,7 @@ class SVViewManager : public GTSettings, public GTObserver {
     std::shared_ptr<Map> map;
     Texture* texture = nullptr;
     GTColor selectionColor;
+    SVDocument* frontDocument = nullptr;
     // How documents made while this manager is the shared one reach it.
     std::unique_ptr<DocumentScene> documentScene;
 };

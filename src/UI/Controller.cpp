@@ -7,9 +7,12 @@
 #include "SVClasses/Skyvell.h"
 #include "UI/DemInfoPanel.h"
 #include "UI/DisplayTime.h"
+#include "UI/DocumentController.h"
 #include "UI/MainWindow.h"
 #include "UI/OGLView.h"
 #include "UI/PrefController.h"
+#include "UI/SVDocWindowController.h"
+#include "UI/SVNSDocument.h"
 #include "UI/TerrainAttributesController.h"
 #include "UI/TrackAttributesController.h"
 #include "UI/TrackInfoController.h"
@@ -20,8 +23,8 @@
 #include <QSettings>
 #include <QTimeZone>
 
-Controller::Controller(MainWindow* w, OGLView* view, TrackInfoController* info)
-    : QObject(w), window(w), glView(view), trackCont(info) {
+Controller::Controller(MainWindow* w, OGLView* view, TrackInfoController* info, DocumentController* docs)
+    : QObject(w), window(w), glView(view), trackCont(info), documents(docs) {
     SVViewManager* vm = SVViewManager::shared();
     prefs =
         std::make_unique<SVPreferences>(*::units, vm ? vm->getTerrain() : nullptr, Skyvell::handle().getPreferences());
@@ -33,6 +36,7 @@ Controller::~Controller() {
     delete trackAttributesController.data();
     delete terrainAttr.data();
     delete demInfo.data();
+    for (auto& entry : docWindows) delete entry.second.data();
 }
 
 void Controller::addEditItems(QMenu* edit) {
@@ -57,6 +61,12 @@ void Controller::addPanelItems(QMenu* menu) {
                  {"&Waypoint Attributes…", "waypointAttributesAction", WaypointOptions},
                  {"T&errain Attributes…", "terrainAttributesAction", TerrainAttributes},
                  {"&DEM Information…", "demInformationAction", DemInformation}};
+    if (documents) {
+        QAction* contents = menu->addAction(tr("Document &Contents…"), this, [this] { showDocumentWindow(); });
+        contents->setObjectName("documentWindowAction");
+        contents->setShortcut(QKeySequence(tr("Ctrl+I")));
+        menu->addSeparator();
+    }
     for (const auto& item : items) {
         const int tag = item.tag;
         QAction* a = menu->addAction(tr(item.title), this, [this, tag] { showPanel(tag); });
@@ -75,6 +85,26 @@ void Controller::openPreferences() {
 
 void Controller::deleteWaypoint() {
     if (trackCont && trackCont->canDeleteWaypoint()) trackCont->deleteWaypoint();
+}
+
+SVDocWindowController* Controller::showDocumentWindow(SVNSDocument* doc) {
+    if (!doc && documents) doc = documents->currentDocument();
+    if (!doc) return nullptr;
+    QPointer<SVDocWindowController>& w = docWindows[doc];
+    if (!w) {
+        w = new SVDocWindowController(doc, window);
+        // The window goes with its document.
+        connect(doc, &QObject::destroyed, this, [this, doc] {
+            auto found = docWindows.find(doc);
+            if (found == docWindows.end()) return;
+            delete found->second.data();
+            docWindows.erase(found);
+        });
+    }
+    w->show();
+    w->raise();
+    w->activateWindow();
+    return w;
 }
 
 void Controller::showPanel(int tag) {

@@ -8,11 +8,15 @@
 #include <QPointer>
 #include <QString>
 
+#include <map>
 #include <memory>
 
 class MainWindow;
 class OGLView;
 class DemInfoPanel;
+class DocumentController;
+class SVDocWindowController;
+class SVNSDocument;
 class PrefController;
 class TerrainAttributesController;
 class TrackAttributesController;
@@ -27,7 +31,8 @@ class Controller : public QObject {
     // The panel commands, by the tag their menu items carry.
     enum PanelTag { TrackOptions = -1, TerrainAttributes = -2, DemInformation = -3, WaypointOptions = -9 };
 
-    Controller(MainWindow* window, OGLView* view, TrackInfoController* info);
+    // The documents may be null (a window without them): no document windows then.
+    Controller(MainWindow* window, OGLView* view, TrackInfoController* info, DocumentController* documents);
     ~Controller() override;
 
     // Each adds the items of one subsystem to a menu.
@@ -36,6 +41,9 @@ class Controller : public QObject {
 
     void openPreferences();
     void deleteWaypoint();
+    // The window listing the contents of a document (the current one when null); null
+    // when there is no document.
+    SVDocWindowController* showDocumentWindow(SVNSDocument* document = nullptr);
     void showPanel(int tag);
     // Whether a menu item may be chosen now.
     bool validateMenuItem(const QAction* item) const;
@@ -62,10 +70,12 @@ class Controller : public QObject {
     MainWindow* window;
     OGLView* glView;
     TrackInfoController* trackCont;
+    DocumentController* documents;
     std::unique_ptr<SVPreferences> prefs;
     QPointer<PrefController> prefPanel;
     QPointer<TrackAttributesController> trackAttributesController;
     QPointer<TerrainAttributesController> terrainAttr;
     QPointer<DemInfoPanel> demInfo;
+    std::map<SVNSDocument*, QPointer<SVDocWindowController>> docWindows;
     QAction* deleteWaypointItem = nullptr;
 };

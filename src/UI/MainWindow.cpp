@@ -62,7 +62,7 @@ MainWindow::MainWindow(const ViewPreferences& prefs, DocumentController* docs, Q
     setPanel("graphDock", new SVGraphController(SVViewManager::shared()));
     setPanel("playbackDock", playbackPanel = new PlaybackController(SVViewManager::shared()));
     if (SVViewManager::shared() && ::units) {
-        appController = new Controller(this, glView, infoPanel);
+        appController = new Controller(this, glView, infoPanel, documents);
         // Beside the view, hidden until asked for (View > View Settings).
         setPanel("attributesDock", new ViewSettingsController(SVViewManager::shared(), glView));
         findChild<QDockWidget*>("attributesDock")->hide();
@@ -71,6 +71,12 @@ MainWindow::MainWindow(const ViewPreferences& prefs, DocumentController* docs, Q
     if (documents) {
         connect(documents, &DocumentController::currentDocumentChanged, this, &MainWindow::updateTitle);
         connect(documents, &DocumentController::recentFilesChanged, this, &MainWindow::rebuildRecentMenu);
+        // A double-click on the ground with nothing selected adds to the newest document.
+        connect(documents, &DocumentController::documentsChanged, this, [this] {
+            if (SVViewManager* vm = SVViewManager::shared())
+                vm->setFrontDocument(documents->documents().empty() ? nullptr
+                                                                    : documents->documents().back()->coreDocument());
+        });
     }
     resize(DEFAULT_WIDTH, DEFAULT_HEIGHT);
 }

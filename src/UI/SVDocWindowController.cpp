@@ -133,9 +133,10 @@ void SVDocWindowController::fillTracks() {
         }
     }
     // The default widths (points), widened where a text needs it.
+    tracks->resizeColumnsToContents();
     for (int c = 0; c < visibleColumns.size(); ++c)
         tracks->setColumnWidth(c, std::max(DocumentTableText::defaultWidth(visibleColumns[c].toStdString()) * 4 / 3,
-                                           tracks->sizeHintForColumn(c)));
+                                           tracks->columnWidth(c)));
 }
 
 void SVDocWindowController::fillWaypoints() {

@@ -211,6 +211,32 @@ void SVViewManager::reset3DView() {
     world3D->refresh();
 }
 
+bool SVViewManager::fitToObjects() {
+    GTCube box;
+    for (WorldObject* obj : objects) box.merge(obj->getBoundingBox());
+    if (!box.isValid() || !projectionInitialized) return false;
+    const GTRectangle plan = proj.getProjectedArea(GTRectangle(box));
+    const double depth = box.depth * zScale;
+    const double cx = plan.x + 0.5 * plan.width, cy = plan.y - 0.5 * plan.height;
+    const double cz = (box.corner.z + 0.5 * box.depth) * zScale;
+    // The sphere around the objects' box fits in the narrower of the two fields of view.
+    const double r =
+        std::max(0.5 * std::sqrt(plan.width * plan.width + plan.height * plan.height + depth * depth), 50.0);
+    int w = 0, h = 0;
+    world3D->getDisplaySize(w, h);
+    const double vertical = world3D->getFieldOfView() * M_PI / 180.0;
+    const double aspect = (w > 0 && h > 0) ? double(w) / double(h) : 1.0;
+    const double horizontal = 2.0 * std::atan(std::tan(vertical / 2.0) * aspect);
+    const double d = 1.05 * r / std::sin(std::min(vertical, horizontal) / 2.0);
+    if (!std::isfinite(d)) return false;
+    // Clip planes for a square as wide as the sphere, then the camera on the sphere.
+    world3D->centerAround(GTRectangle(cx - r, cy + r, 2 * r, 2 * r));
+    world3D->setCenter(static_cast<float>(cx), static_cast<float>(cy), static_cast<float>(cz));
+    world3D->setDistance(static_cast<float>(std::min(d, double(world3D->getClipFar()) - r)));
+    world3D->refresh();
+    return true;
+}
+
 // A display setting took a new value: redraw, tell the observers and store the settings.
 void SVViewManager::displaySettingChanged() {
     world3D->refresh();

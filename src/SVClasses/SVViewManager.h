@@ -61,6 +61,9 @@ class SVViewManager : public GTSettings, public GTObserver {
     bool isProjectionInitialized() const { return projectionInitialized; }
     const GTCylindricalEquidistantProjection& getProjection() const { return proj; }
     void reset3DView();
+    // Keeps the camera's angles and moves it so that every object (tracks and waypoints
+    // with their altitudes) is in the picture. False when no object has a position.
+    bool fitToObjects();
     void setAreaEnlargement(float f);
     float getAreaEnlargement() const { return areaBBFactor; }
     void setAltitudeZoomFactor(float z);

@@ -120,6 +120,9 @@ void MainWindow::addDocumentItems(QMenu* file) {
 
 void MainWindow::addViewItems(QMenu* view) {
     view->addAction(tr("&Reset View"), this, [this] { glView->resetViewParameters(); });
+    QAction* fit = view->addAction(tr("Fit to &Flights"), this, [this] { glView->fitToFlights(); });
+    fit->setObjectName("fitToFlightsAction");
+    fit->setShortcut(QKeySequence(Qt::Key_Home));
     QAction* full = view->addAction(tr("&Full Screen"), this, [this] { setViewFullScreen(!viewFullScreen); });
     full->setShortcut(QKeySequence::FullScreen);
     view->addSeparator();

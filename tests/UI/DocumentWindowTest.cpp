@@ -16,6 +16,7 @@
 #include "UI/SkyvellApp.h"
 #include "Waypoint/Waypoint.h"
 #include "World/TrackRender.h"
+#include "World/World3D.h"
 #include "support/SampleDems.h"
 #include "support/TestSupport.h"
 
@@ -217,4 +218,34 @@ TEST_F(FlightAppTest, DoubleClickOnTheGroundAddsToTheNewDocument) {
     // Closed again, so that the suite's documents stay as they were.
     uitest::MessageBoxAnswerer closeAnyway("Close Anyway");
     app->documents()->close(fresh);
+}
+
+// View > Fit to Flights (Home) brings every fix of every open flight into the picture,
+// whatever the camera looked at before.
+TEST_F(FlightAppTest, FitToFlightsFramesEveryOpenFlight) {
+    World3D* w = vm().getWorld3D();
+    WorldView close = w->getView();
+    close.theta = 40;
+    close.phi = -35;
+    close.distance /= 20;
+    w->setView(close);
+    waitForFrame();
+    auto outside = [&] {
+        int n = 0;
+        for (SVNSDocument* d : app->documents()->documents()) {
+            const Track& t = *trackOf(d);
+            for (unsigned i = 0; i < t.size(); i += 25)
+                if (!QRectF(view()->rect()).contains(fixInAir(t, i))) ++n;
+        }
+        return n;
+    };
+    ASSERT_GT(outside(), 0) << "the close camera already showed everything";
+    QAction* fit = window()->findChild<QAction*>("fitToFlightsAction");
+    ASSERT_TRUE(fit);
+    EXPECT_EQ(fit->shortcut(), QKeySequence(Qt::Key_Home));
+    fit->trigger();
+    waitForFrame();
+    EXPECT_EQ(outside(), 0);
+    EXPECT_FLOAT_EQ(w->getView().theta, 40);  // the camera's angles are kept
+    view()->resetViewParameters();
 }

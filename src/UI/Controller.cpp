@@ -8,6 +8,7 @@
 #include "UI/DemInfoPanel.h"
 #include "UI/DisplayTime.h"
 #include "UI/DocumentController.h"
+#include "UI/KVVersionChecker.h"
 #include "UI/MainWindow.h"
 #include "UI/OGLView.h"
 #include "UI/PrefController.h"
@@ -29,6 +30,10 @@ Controller::Controller(MainWindow* w, OGLView* view, TrackInfoController* info, 
     prefs =
         std::make_unique<SVPreferences>(*::units, vm ? vm->getTerrain() : nullptr, Skyvell::handle().getPreferences());
     loadDefaults();
+    // An automatic check at every start, only towards an address the user gave.
+    const QString address = KVVersionChecker::storedAddress();
+    KVVersionChecker::sharedChecker().setVersionURL(address);
+    if (!address.isEmpty()) KVVersionChecker::sharedChecker().checkVersionUserInitiated(false);
 }
 
 Controller::~Controller() {
@@ -73,6 +78,22 @@ void Controller::addPanelItems(QMenu* menu) {
         a->setObjectName(item.name);
         a->setData(tag);
     }
+}
+
+void Controller::addHelpItems(QMenu* help) {
+    QAction* check = help->addAction(tr("Check for &Updates…"), this, &Controller::checkForUpdate);
+    check->setObjectName("checkForUpdateAction");
+}
+
+void Controller::checkForUpdate() {
+    KVVersionChecker& checker = KVVersionChecker::sharedChecker();
+    if (checker.versionURL().isEmpty()) {
+        QMessageBox box(QMessageBox::Information, "Skyvell", NO_ADDRESS, QMessageBox::NoButton, window);
+        box.addButton("OK", QMessageBox::AcceptRole);
+        box.exec();
+        return;
+    }
+    checker.checkVersionUserInitiated(true);
 }
 
 void Controller::openPreferences() {

@@ -38,6 +38,11 @@ class Controller : public QObject {
     // Each adds the items of one subsystem to a menu.
     void addEditItems(QMenu* edit);
     void addPanelItems(QMenu* menu);
+    void addHelpItems(QMenu* help);
+
+    // The update check the user asks for; says so when no version address is set.
+    void checkForUpdate();
+    static constexpr const char* NO_ADDRESS = "No address is set for the update check. Enter one in Preferences.";
 
     void openPreferences();
     void deleteWaypoint();

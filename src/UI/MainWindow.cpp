@@ -140,6 +140,7 @@ void MainWindow::buildMenus() {
     addPlaybackMenuEntries(view);
     addDeviceMenu();
     if (appController) appController->addPanelItems(menuBar()->addMenu(tr("&Window")));
+    if (appController) appController->addHelpItems(menuBar()->addMenu(tr("&Help")));
 }
 
 void MainWindow::addDeviceMenu() {

@@ -8,6 +8,7 @@
 #include "SVClasses/Skyvell.h"
 #include "Toolkit/Exceptions.h"
 #include "UI/Controller.h"
+#include "UI/KVVersionChecker.h"
 #include "UI/OGLView.h"
 #include "World/Terrain.h"
 
@@ -20,9 +21,11 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QSpinBox>
 #include <QTimeZone>
 #include <QVBoxLayout>
@@ -57,6 +60,7 @@ PrefController::PrefController(Controller& c, SVPreferences& p, OGLView* v, QWid
     auto* left = new QVBoxLayout;
     left->addWidget(buildUnits());
     left->addWidget(buildTimeZone());
+    left->addWidget(buildUpdateCheck());
     left->addStretch();
     auto* right = new QVBoxLayout;
     right->addWidget(buildTerrain());
@@ -205,8 +209,34 @@ QWidget* PrefController::buildRenderer() {
     return box;
 }
 
+QWidget* PrefController::buildUpdateCheck() {
+    auto* box = new QGroupBox(tr("Update check"));
+    auto* form = new QFormLayout(box);
+    versionAddress = new QLineEdit;
+    versionAddress->setObjectName("versionAddress");
+    versionAddress->setPlaceholderText(tr("none: no check"));
+    versionAddress->setMaxLength(2048);
+    versionAddress->setToolTip(tr("The http or https address that answers with the newest version"));
+    form->addRow(tr("Version address:"), versionAddress);
+    connect(versionAddress, &QLineEdit::editingFinished, this, &PrefController::addressEdited);
+    return box;
+}
+
+void PrefController::addressEdited() {
+    const QString address = versionAddress->text().trimmed();
+    if (address == KVVersionChecker::storedAddress() && !prefs.hasUnsavedModifications()) return;
+    const bool usable = address.isEmpty() || VersionCheck::isWebAddress(address.toStdString());
+    versionAddress->setStyleSheet(usable ? QString() : "color: red");
+    if (!usable) return;
+    KVVersionChecker::sharedChecker().setVersionURL(address);
+    prefs.markModified();
+    changed();
+}
+
 void PrefController::refresh() {
     refreshing = true;
+    versionAddress->setText(KVVersionChecker::storedAddress());
+    versionAddress->setStyleSheet(QString());
     if (view) {
         swRenderCB->setChecked(view->usesSwRenderer());
         oglCompatibleSelectionCB->setChecked(view->rendersLikeSWMode());
@@ -310,6 +340,9 @@ void PrefController::saveDefaults() {
     }
     if (view) view->preferences().save();
     controller.saveTimeZone();
+    const QString address = versionAddress->text().trimmed();
+    if (address.isEmpty() || VersionCheck::isWebAddress(address.toStdString()))
+        QSettings().setValue(KVVersionChecker::ADDRESS_KEY, address);
     changed();
 }
 
@@ -317,6 +350,7 @@ void PrefController::restoreDefaults() {
     prefs.revert();
     if (view) view->loadDefaultsForcingPixelFormatUpdate(false);
     controller.loadDefaults();
+    KVVersionChecker::sharedChecker().setVersionURL(KVVersionChecker::storedAddress());
     refresh();
     changed();
 }

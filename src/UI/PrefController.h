@@ -12,6 +12,7 @@ class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
@@ -38,6 +39,8 @@ class PrefController : public QWidget {
     QWidget* buildTimeZone();
     QWidget* buildTerrain();
     QWidget* buildRenderer();
+    QWidget* buildUpdateCheck();
+    void addressEdited();
     // The unit and format lists and the zone list, as the user chose.
     void unitChosen(QComboBox* popup, int index);
     void timeZoneChosen();
@@ -70,6 +73,7 @@ class PrefController : public QWidget {
     QCheckBox* multisampleCB;
     QComboBox* samplesNumberPopup;
     QLabel* restartNote;
+    QLineEdit* versionAddress;
     QPushButton* revertB;
     QPushButton* saveB;
 };

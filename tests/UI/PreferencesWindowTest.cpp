@@ -154,3 +154,12 @@ TEST_F(PreferencesWindow, ACustomTimeZoneRewritesTheTimesShown) {
     const QDateTime local = QDateTime::fromSecsSinceEpoch(fix.getTime(), QTimeZone::systemTimeZone());
     EXPECT_EQ(shown("fixTime"), local.toString("HH:mm:ss"));
 }
+
+TEST_F(PreferencesWindow, CheckForUpdatesWithoutAnAddressSaysSo) {
+    QAction* check = menuItem(window(), "checkForUpdateAction");
+    ASSERT_TRUE(check);
+    uitest::MessageBoxAnswerer ok("OK");
+    check->trigger();
+    EXPECT_TRUE(ok.answered());
+    EXPECT_EQ(ok.text, Controller::NO_ADDRESS);
+}

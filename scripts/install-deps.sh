@@ -9,7 +9,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libqt6openglwidgets6 libgl1-mesa-dev
   libglu1-mesa-dev libegl-dev libegl1-mesa-dev libosmesa6-dev mesa-utils
   libgdal-dev gdal-bin proj-bin
-  libxerces-c-dev
+  libxerces-c-dev libgeographiclib-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils imagemagick
   gpsbabel time libxml2-utils

@@ -2,10 +2,14 @@
 
 #include "SVClasses/SVUnits.h"
 #include "SVClasses/SVViewManager.h"
+#include "SVClasses/Skyvell.h"
+#include "Toolkit/Exceptions.h"
 #include "UI/Controller.h"
 #include "UI/DocumentController.h"
 #include "UI/DownloadPanel.h"
+#include "UI/GDALInfoView.h"
 #include "UI/InstrumentImportDialog.h"
+#include "UI/MapsController.h"
 #include "UI/MessageField.h"
 #include "UI/MouseModeSelector.h"
 #include "UI/OGLView.h"
@@ -68,6 +72,8 @@ MainWindow::MainWindow(const ViewPreferences& prefs, DocumentController* docs, Q
         findChild<QDockWidget*>("attributesDock")->hide();
     }
     buildMenus();
+    addMapsPanel();
+    addControllerMenus();
     if (documents) {
         connect(documents, &DocumentController::currentDocumentChanged, this, &MainWindow::updateTitle);
         connect(documents, &DocumentController::recentFilesChanged, this, &MainWindow::rebuildRecentMenu);
@@ -139,8 +145,12 @@ void MainWindow::buildMenus() {
     addViewItems(view);
     addPlaybackMenuEntries(view);
     addDeviceMenu();
-    if (appController) appController->addPanelItems(menuBar()->addMenu(tr("&Window")));
-    if (appController) appController->addHelpItems(menuBar()->addMenu(tr("&Help")));
+}
+
+void MainWindow::addControllerMenus() {
+    if (!appController) return;
+    appController->addPanelItems(menuBar()->addMenu(tr("&Window")));
+    appController->addHelpItems(menuBar()->addMenu(tr("&Help")));
 }
 
 void MainWindow::addDeviceMenu() {
@@ -152,6 +162,33 @@ void MainWindow::addDeviceMenu() {
 void MainWindow::showGPSPanel() {
     if (!downloadPanel) downloadPanel = new DownloadPanel(this);
     downloadPanel->runModal(documents);
+}
+
+void MainWindow::addMapsPanel() {
+    if (!SVViewManager::shared()) return;
+    QDockWidget* dock = addPanelDock(tr("Maps"), "mapsDock", Qt::RightDockWidgetArea);
+    try {
+        Skyvell& core = Skyvell::handle();
+        maps = new MapsController(core.getMaps(), SVViewManager::shared(), glView, &core.getPreferences(),
+                                  QString::fromStdString(core.getSupportFolder()) + "/TileCache");
+    } catch (const Exception&) {
+        return;  // no map library: the core was not started
+    }
+    delete dock->widget();
+    dock->setWidget(maps);
+    tabifyDockWidget(findChild<QDockWidget*>("informationDock"), dock);
+    QMenu* menu = menuBar()->addMenu(tr("&Maps"));
+    QAction* show = menu->addAction(tr("Map &Information"), this, [dock] {
+        dock->show();
+        dock->raise();
+    });
+    show->setObjectName("showMapsAction");
+    QAction* remove = menu->addAction(tr("&Remove Map"), this, [this] { maps->removeMap(); });
+    remove->setObjectName("removeMapAction");
+    connect(menu, &QMenu::aboutToShow, this, [this, remove] { remove->setEnabled(maps->canRemoveMap()); });
+    remove->setEnabled(false);
+    connect(maps->infoView(), &GDALInfoView::drapedMapChanged, this,
+            [this, remove] { remove->setEnabled(maps->canRemoveMap()); });
 }
 
 void MainWindow::rebuildRecentMenu() {

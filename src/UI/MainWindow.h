@@ -11,6 +11,7 @@
 class Controller;
 class DocumentController;
 class DownloadPanel;
+class MapsController;
 class MessageField;
 class MouseModeSelector;
 class OGLView;
@@ -33,6 +34,8 @@ class MainWindow : public QMainWindow {
     TrackInfoController* information() const { return infoPanel; }
     // The application controller; null when the core has not started.
     Controller* controller() const { return appController; }
+    // Null in a window without the core.
+    MapsController* mapsPanel() const { return maps; }
 
     void setViewFullScreen(bool on);
     // GPS > Download: the download panel, made on first use and kept.
@@ -61,6 +64,10 @@ class MainWindow : public QMainWindow {
     void addDeviceMenu();
     void addPlaybackMenuEntries(QMenu* menu);
     void buildMenus();
+    // The maps dock (the map information panel) and the Maps menu.
+    void addMapsPanel();
+    // The Window and Help menus of the application controller, last.
+    void addControllerMenus();
     void rebuildRecentMenu();
     void updateTitle();
 
@@ -72,6 +79,7 @@ class MainWindow : public QMainWindow {
     PlaybackController* playbackPanel = nullptr;
     TrackInfoController* infoPanel = nullptr;
     Controller* appController = nullptr;
+    MapsController* maps = nullptr;
     QMenu* recentMenu = nullptr;
     DownloadPanel* downloadPanel = nullptr;
     bool viewFullScreen = false;

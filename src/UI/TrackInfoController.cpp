@@ -8,6 +8,7 @@
 #include "UI/SVNSDocument.h"
 #include "UI/TrackInfoPage.h"
 #include "UI/WaypointInfoPage.h"
+#include "UI/XCAnalysisBox.h"
 #include "Waypoint/Waypoint.h"
 #include "World/TrackRender.h"
 #include "World/WaypointsRender.h"
@@ -42,6 +43,8 @@ TrackInfoController::TrackInfoController(SVViewManager* viewManager, QWidget* pa
     layout->addWidget(pages);
     leg = new LegTable(content);
     layout->addWidget(leg);
+    xc = new XCAnalysisBox(viewManager, content);
+    layout->addWidget(xc);
     layout->addStretch(1);
     scroll->setWidget(content);
 
@@ -116,15 +119,18 @@ void TrackInfoController::refresh() {
             unitsChanged = true;
         }
         if (unitsChanged) trackPage->showTrack(*track, documentName(), summary, *u);
+        xc->showTrack(track, *u, unitsChanged);
         unitsChanged = false;
         trackPage->showPoint(*track, point, *u);
         pages->setCurrentIndex(TrackPage);
     } else if (waypoint) {
         summarised = nullptr;
+        if (u) xc->showTrack(nullptr, *u, false);
         waypointPage->showWaypoint(waypoint, ftDoc, documentName(), *u);
         pages->setCurrentIndex(WaypointPage);
     } else {
         summarised = nullptr;
+        if (u) xc->showTrack(nullptr, *u, false);
         pages->setCurrentIndex(EmptyPage);
     }
 }

@@ -19,6 +19,7 @@ class TrackInfoPage;
 class TrackRender;
 class Waypoint;
 class WaypointInfoPage;
+class XCAnalysisBox;
 
 class TrackInfoController : public QWidget {
     Q_OBJECT
@@ -44,6 +45,7 @@ class TrackInfoController : public QWidget {
 
     Page currentPage() const;
     LegTable* legTable() const { return leg; }
+    XCAnalysisBox* crossCountry() const { return xc; }
 
   private:
     void update(const std::string& change, bool fromUnits);
@@ -56,6 +58,7 @@ class TrackInfoController : public QWidget {
     TrackInfoPage* trackPage;
     WaypointInfoPage* waypointPage;
     LegTable* leg;
+    XCAnalysisBox* xc;
 
     SVDocument* ftDoc = nullptr;
     Waypoint* waypoint = nullptr;

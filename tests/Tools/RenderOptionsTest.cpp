@@ -13,6 +13,8 @@ TEST(RenderOptions, DefaultsAndEveryOption) {
     EXPECT_TRUE(std::isnan(d.verticalScale));
     EXPECT_FALSE(d.vario);
     EXPECT_TRUE(d.map.empty());
+    EXPECT_TRUE(d.xcRules.empty());
+    EXPECT_EQ(parseRenderOptions({"-o", "out.png", "--xc", "XContest", "f.igc"}).xcRules, "xcontest");
 
     const RenderOptions o = parseRenderOptions(
         {"a.igc",  "--size", "640x480",          "--theta", "30",      "--phi", "-70",  "--distance",  "25000",
@@ -53,6 +55,8 @@ TEST(RenderOptions, BadArgumentsAreRefusedWithAReason) {
         {"-o", "p.png", "a.igc", "--zoom", "0"},
         {"-o", "p.png", "a.igc", "--vertical-scale", "0"},
         {"-o", "p.png", "a.igc", "--bogus"},
+        {"-o", "p.png", "a.igc", "--xc", "cfd"},
+        {"-o", "p.png", "a.igc", "--xc"},
     };
     for (const auto& args : bad) {
         std::string joined;

@@ -56,6 +56,21 @@ TEST(SkyvellInfoTool, PrintsEveryTrackFigure) {
                                          "    Glider type:      Wing\n"
                                          "    Glider id:        D-1\n"
                                          "    Comment:          first\nsecond\n"
+                                         // Out 1.85 km and back: closed within the FFVL's free 3 km.
+                                         "    XC score (FFVL):  4.44 points, Triangle plat (tri), 3.70 km x 1.2\n"
+                                         "      Start:          23:59:58 UTC  45.50000 N  6.50000 E\n"
+                                         "      TP1:            23:59:58 UTC  45.50000 N  6.50000 E\n"
+                                         "      TP2:            23:59:58 UTC  45.50000 N  6.50000 E\n"
+                                         "      TP3:            23:59:59 UTC  45.51667 N  6.50000 E\n"
+                                         "      Finish:         23:59:59 UTC  45.51667 N  6.50000 E\n"
+                                         "      Closing:        1.85 km, not deducted\n"
+                                         "      Best od :       3.70 points, 3.70 km, Distance 3 points\n"
+                                         "      Best tri:       4.44 points, 3.70 km, Triangle plat\n"
+                                         // Five seconds are no flight.
+                                         "    Take-off:         --\n"
+                                         "    Landing:          --\n"
+                                         "    Thermals:         0\n"
+                                         "    Glides:           0\n"
                                          "  Waypoints:         0\n");
 }
 
@@ -70,10 +85,32 @@ TEST(SkyvellInfoTool, Json) {
           "\"start\": 1121471998", "\"duration\": 5", "\"lowestAltitude\": 1000.0", "\"highestAltitude\": 1050.0",
           "\"climb\": 50.0", "\"descent\": 30.0", "\"pilot\": \"Jo \\\"Ace\\\" Pilot\"", "\"gliderType\": \"Wing\"",
           "\"gliderId\": \"D-1\"", "\"comment\": \"first\\nsecond\"", "\"waypoints\": 0",
+          "\"xcScore\": {\"rules\": \"FFVL\", \"type\": \"tri\", \"name\": \"Triangle plat\", \"score\": 4.44, "
+          "\"distanceKm\": 3.700",
+          "\"turnpoints\": [{\"time\": \"2005-07-15T23:59:58Z\", \"latitude\": 45.500000, \"longitude\": 6.500000}",
+          "\"takeOff\": null, \"landing\": null, \"thermals\": [], \"glides\": []",
           "\"error\": \"Could not open file ("})
         EXPECT_NE(r.out.find(piece), std::string::npos) << piece << "\n" << r.out;
     EXPECT_EQ(r.out.rfind("{\"files\": [", 0), 0u);
     EXPECT_EQ(r.out.substr(r.out.size() - 3), "]}\n");
+}
+
+TEST(SkyvellInfoTool, ScoresUnderEitherLeaguesRules) {
+    SKIP_IF_MISSING(INFO);
+    const fs::path flight = testsupport::sharedData("igc/0246.igc");
+    SKIP_IF_MISSING(flight);
+    // igc-xc-score 1.8.0 gives 30.69 (FFVL) and 34.56 (XContest) points for this FAI triangle.
+    const InfoRun ffvl = info("--json " + quote(flight.string()));
+    EXPECT_EQ(ffvl.status, 0) << ffvl.err;
+    EXPECT_NE(ffvl.out.find("\"xcScore\": {\"rules\": \"FFVL\", \"type\": \"fai\", \"name\": \"Triangle FAI\", "
+                            "\"score\": 30.69"),
+              std::string::npos)
+        << ffvl.out;
+    const InfoRun xcontest = info("--rules XContest " + quote(flight.string()));
+    EXPECT_EQ(xcontest.status, 0) << xcontest.err;
+    EXPECT_NE(xcontest.out.find("    XC score (XContest):  34.56 points, Closed FAI Triangle (fai)"), std::string::npos)
+        << xcontest.out;
+    EXPECT_NE(xcontest.out.find("    Thermals:         "), std::string::npos);
 }
 
 TEST(SkyvellInfoTool, UnreadableFilesFailClearly) {
@@ -114,8 +151,8 @@ TEST(SkyvellInfoTool, UnreadableFilesFailClearly) {
 
 TEST(SkyvellInfoTool, BadArguments) {
     SKIP_IF_MISSING(INFO);
-    for (const char* args :
-         {"", "--frobnicate x.igc", "x.igc --convert", "a.igc b.igc --convert c.igc", "x.igc --convert out.txt"}) {
+    for (const char* args : {"", "--frobnicate x.igc", "x.igc --convert", "a.igc b.igc --convert c.igc",
+                             "x.igc --convert out.txt", "x.igc --rules", "--rules cfd x.igc"}) {
         const InfoRun r = info(args);
         EXPECT_EQ(r.status, 2) << args;
         EXPECT_NE(r.err.find("skyvell-info"), std::string::npos) << args;

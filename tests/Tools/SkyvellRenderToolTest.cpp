@@ -106,6 +106,24 @@ TEST(SkyvellRenderTool, DrawsTheFlightOverItsTerrain) {
     EXPECT_EQ(readPicture(again).rgb, p.rgb);
 }
 
+TEST(SkyvellRenderTool, DrawsTheScoredRouteInYellow) {
+    SKIP_IF_MISSING(RENDER_TOOL);
+    testsupport::TempDir out;
+    const fs::path plain = out.path() / "plain.png";
+    const fs::path route = out.path() / "route.png";
+    const std::string common = "--support-dir '" + demoSupport().string() + "' --size 480x300 --vertical-scale 1.5 ";
+    const std::string flight = "'" + (demoSupport() / "Flights/DemoFlight.igc").string() + "'";
+    ASSERT_EQ(runRenderTool(common + "-o '" + plain.string() + "' " + flight), 0);
+    std::string output;
+    ASSERT_EQ(runRenderTool(common + "--xc ffvl -o '" + route.string() + "' " + flight, &output), 0) << output;
+    // The legs of the demo's flat triangle (tens of kilometres) cross the picture.
+    const Picture without = readPicture(plain), with = readPicture(route);
+    int yellow = 0;
+    for (const auto& [before, after] : changed(without, with))
+        yellow += after[0] > 180 && after[1] > 150 && after[2] < 80;
+    EXPECT_GT(yellow, 300);
+}
+
 TEST(SkyvellRenderTool, ColoursTheTrackByVerticalSpeedOverADrapedMap) {
     SKIP_IF_MISSING(RENDER_TOOL);
     testsupport::TempDir out;

@@ -12,7 +12,9 @@
 #include "UI/SVGraphController.h"
 #include "World/TrackRender.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -88,7 +90,10 @@ TEST_F(GraphPanel, SeriesHoverAndHeightAboveGround) {
     // The pointer over the graph shows the values of the fix under it.
     graph()->resetZoom();
     const QPoint over(static_cast<int>(plot.left() + plot.width() / 2), static_cast<int>(plot.center().y()));
-    QTest::mouseMove(graphView(), over);
+    // Sent to the widget itself: a moved system cursor can be lost on a busy display server.
+    QMouseEvent move(QEvent::MouseMove, QPointF(over), graphView()->mapToGlobal(QPointF(over)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(graphView(), &move);
     const int hovered = graphView()->sampleAt(over);
     ASSERT_GE(hovered, 0);
     EXPECT_TRUE(uitest::waitUntil([&] { return graphView()->hoveredSample() == hovered; }));

@@ -71,6 +71,17 @@ class Pilot {
 
     double agl() const { return z - terrain.heightAt(x, y); }
 
+    // Starts a phase with the next recorded fix (a phase of the same kind and turn goes on).
+    void begin(DemoPhase::Kind kind, int turn = 0) {
+        if (!phases.empty() && phases.back().kind == kind && phases.back().turn == turn) return;
+        if (!phases.empty()) phases.back().last = states.size() - 1;
+        DemoPhase p;
+        p.kind = kind;
+        p.first = states.size();
+        p.turn = turn;
+        phases.push_back(p);
+    }
+
     void record() {
         // Every phase ends on its own for this terrain; the bound only guards against a
         // tuning change that leaves a phase without an end.
@@ -95,6 +106,7 @@ class Pilot {
 
     // Forward launch: a few steps of running down the slope, then the wing flies.
     void launch() {
+        begin(DemoPhase::Launch);
         double dx, dy;
         terrain.downhill(x, y, dx, dy);
         heading = std::atan2(dy, dx);
@@ -125,6 +137,7 @@ class Pilot {
 
     void glideTo(double tx, double ty, double stopDistance, bool nearSlope = true) {
         phase = "glideTo";
+        begin(DemoPhase::Glide);
         double last = std::hypot(tx - x, ty - y);
         while (last > stopDistance) {
             double want = std::atan2(ty - y, tx - x);
@@ -142,6 +155,7 @@ class Pilot {
     // the line is smoothed so that he does not chase every rib of the slope.
     void ridgeGlide(double xEnd, double glideRatio) {
         phase = "ridgeGlide";
+        begin(DemoPhase::Glide);
         const double dir = xEnd > x ? 1.0 : -1.0;
         std::vector<double> px, py;
         double expected = z;
@@ -178,6 +192,8 @@ class Pilot {
     // while the pilot centres the core and weakens under the cloud.
     void thermal(double topAltitude, double strength, int direction) {
         phase = "thermal";
+        // The circle's angle grows with `direction` +1: anticlockwise seen from above, a left turn.
+        begin(DemoPhase::Thermal, -direction);
         const double startZ = z;
         double cx = x - direction * THERMAL_RADIUS * std::sin(heading);
         double cy = y + direction * THERMAL_RADIUS * std::cos(heading);
@@ -227,6 +243,7 @@ class Pilot {
         glideTo(sx, sy, 60.0, false);
         const double ground = terrain.heightAt(lx, ly);
         double phase = std::atan2(y - sy, x - sx);
+        begin(DemoPhase::LandingTurns, -1);
         while (z - ground > 110.0) {
             phase += 9.8 / 55.0;
             const double nx = sx + 55.0 * std::cos(phase);
@@ -241,6 +258,7 @@ class Pilot {
         }
         glideTo(fx, fy, 25.0, false);
         // Final: the pilot sets the descent with the brakes to touch down on the point.
+        begin(DemoPhase::Final);
         while (std::hypot(lx - x, ly - y) > 9.0) {
             const double groundSpeed = std::max(3.0, TRIM_SPEED * 0.85 - std::hypot(WIND_EAST, WIND_NORTH));
             const double timeLeft = std::hypot(lx - x, ly - y) / groundSpeed;
@@ -259,6 +277,7 @@ class Pilot {
         }
         z = terrain.heightAt(x, y);
         airborne = false;
+        begin(DemoPhase::Ground);
         standFor(1, 0.0);
         standFor(150, 0.6);
     }
@@ -270,6 +289,7 @@ class Pilot {
     std::int64_t time;
     bool airborne = false;
     std::vector<State> states;
+    std::vector<DemoPhase> phases;
     std::string phase = "take-off";
 
   private:
@@ -325,6 +345,7 @@ DemoFlight::DemoFlight(const DemoTerrain& terrain, std::uint64_t seed) {
     const double lzy = terrain.valleyAxisY(lzx) - 260.0;
 
     Pilot p(terrain, rnd, tox, toy, START_TIME);
+    p.begin(DemoPhase::Ground);
     p.record();
     p.standFor(150, 0.15);
     p.launch();
@@ -353,6 +374,8 @@ DemoFlight::DemoFlight(const DemoTerrain& terrain, std::uint64_t seed) {
     p.ridgeGlide(-3200.0, GLIDE_UPWIND);
 
     p.land(lzx, lzy);
+    p.phases.back().last = p.states.size() - 1;
+    flown = p.phases;
 
     // GPS and barometer errors: slow drifts with a little jitter.
     Drift eastError{0, 0.97, 0.35}, northError{0, 0.97, 0.35}, altError{0, 0.995, 0.2};

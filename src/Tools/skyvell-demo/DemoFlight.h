@@ -23,6 +23,14 @@ struct DemoFix {
     bool airborne = false;
 };
 
+// What the pilot was doing over a run of fixes, as the generator flew it.
+struct DemoPhase {
+    enum Kind { Ground, Launch, Glide, Thermal, LandingTurns, Final };
+    Kind kind = Ground;
+    std::size_t first = 0, last = 0;  // fix indices; the next phase starts at last + 1
+    int turn = 0;                     // Thermal and LandingTurns: -1 left (anticlockwise), +1 right
+};
+
 struct DemoWaypoint {
     std::string name;
     std::string description;
@@ -42,6 +50,8 @@ class DemoFlight {
     explicit DemoFlight(const DemoTerrain& terrain, std::uint64_t seed = DEFAULT_SEED);
 
     const std::vector<DemoFix>& fixes() const { return track; }
+    // Every fix in one phase, in flight order.
+    const std::vector<DemoPhase>& phases() const { return flown; }
     // Take-off, the two turnpoints and the landing, in flight order.
     const std::vector<DemoWaypoint>& waypoints() const { return points; }
     const std::string& pilot() const { return pilotName; }
@@ -51,6 +61,7 @@ class DemoFlight {
 
   private:
     std::vector<DemoFix> track;
+    std::vector<DemoPhase> flown;
     std::vector<DemoWaypoint> points;
     std::string pilotName = "Demo Pilot";
     std::string glider = "Paraglider EN-B";

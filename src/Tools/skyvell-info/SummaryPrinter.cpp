@@ -1,5 +1,6 @@
 #include "SummaryPrinter.h"
 
+#include "AnalysisPrinter.h"
 #include "Toolkit/CivilTime.h"
 
 #include <cmath>
@@ -129,7 +130,7 @@ void printText(std::ostream& out, const FileSummary& file) {
     }
     out << "  Type:              " << file.type << '\n';
     for (std::size_t i = 0; i < file.tracks.size(); ++i) {
-        const FlightSummary& t = file.tracks[i];
+        const TrackReport& t = file.tracks[i];
         out << "  Track " << i + 1 << '\n';
         out << "    Fixes:            " << t.fixes << '\n';
         out << "    Date:             " << (t.fixes ? formatDate(t.start) : "--") << '\n';
@@ -145,6 +146,8 @@ void printText(std::ostream& out, const FileSummary& file) {
         out << "    Glider type:      " << printable(t.gliderType) << '\n';
         out << "    Glider id:        " << printable(t.gliderId) << '\n';
         out << "    Comment:          " << printable(t.comment) << '\n';
+        printXCText(out, t.xc);
+        printPhasesText(out, t.phases);
     }
     out << "  Waypoints:         " << file.waypoints << '\n';
 }
@@ -162,7 +165,7 @@ void printJson(std::ostream& out, const std::vector<FileSummary>& files) {
             << ", \"createdWithThisProgram\": " << (file.createdWithThisProgram ? "true" : "false")
             << ", \"waypoints\": " << file.waypoints << ", \"tracks\": [";
         for (std::size_t i = 0; i < file.tracks.size(); ++i) {
-            const FlightSummary& t = file.tracks[i];
+            const TrackReport& t = file.tracks[i];
             out << (i ? ",\n    " : "\n    ") << "{\"fixes\": " << t.fixes;
             if (t.fixes) {
                 out << ", \"date\": " << jsonString(formatDate(t.start))
@@ -178,7 +181,11 @@ void printJson(std::ostream& out, const std::vector<FileSummary>& files) {
                 << ", \"north\": " << jsonNumber(t.north, 6) << ", \"south\": " << jsonNumber(t.south, 6)
                 << ", \"west\": " << jsonNumber(t.west, 6) << ", \"east\": " << jsonNumber(t.east, 6)
                 << ", \"pilot\": " << jsonString(t.pilot) << ", \"gliderType\": " << jsonString(t.gliderType)
-                << ", \"gliderId\": " << jsonString(t.gliderId) << ", \"comment\": " << jsonString(t.comment) << "}";
+                << ", \"gliderId\": " << jsonString(t.gliderId) << ", \"comment\": " << jsonString(t.comment)
+                << ", \"xcScore\": ";
+            printXCJson(out, t.xc);
+            printPhasesJson(out, t.phases);
+            out << "}";
         }
         out << (file.tracks.empty() ? "]}" : "\n  ]}");
     }

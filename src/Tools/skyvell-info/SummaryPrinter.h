@@ -5,14 +5,22 @@
 #include <string>
 #include <vector>
 
+#include "Analysis/FlightPhases.h"
 #include "Analysis/FlightSummary.h"
+#include "XCSummary.h"
+
+// A track's figures with its best cross-country claim and its phases.
+struct TrackReport : FlightSummary {
+    XCSummary xc;         // the best cross-country claim
+    FlightPhases phases;  // take-off, landing, thermals and glides
+};
 
 struct FileSummary {
     std::string path;
     std::string type;   // document type name
     std::string error;  // set when the file could not be read
     bool createdWithThisProgram = false;
-    std::vector<FlightSummary> tracks;
+    std::vector<TrackReport> tracks;
     unsigned waypoints = 0;
 };
 

@@ -1,8 +1,10 @@
 // skyvell-info: what flight files hold, for pilots and scripts.
 //
-//   skyvell-info [--json] FILE...      per track: fixes, date and start time, duration,
+//   skyvell-info [--json] [--rules ffvl|xcontest] FILE...
+//                                      per track: fixes, date and start time, duration,
 //                                      length, lowest and highest altitude, climb and
-//                                      descent, pilot, glider and comment; waypoints
+//                                      descent, pilot, glider and comment, the best
+//                                      cross-country claim; waypoints
 //   skyvell-info FILE --convert OUT    writes the document as OUT.gpx or OUT.igc
 //
 // IGC and GPX files are told apart by extension, then by content. Exit status: 0 when
@@ -11,9 +13,11 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Analysis/FlightSummary.h"
+#include "Analysis/XCRules.h"
 #include "Document/DocumentFormat.h"
 #include "Document/DocumentFormats.h"
 #include "Document/SVDocument.h"
@@ -29,11 +33,13 @@ namespace {
 constexpr int EXIT_UNREADABLE = 1;
 constexpr int EXIT_USAGE = 2;
 
-const char* const USAGE = "Usage: skyvell-info [--json] FILE...\n"
+const char* const USAGE = "Usage: skyvell-info [--json] [--rules ffvl|xcontest] FILE...\n"
                           "       skyvell-info FILE --convert OUT.gpx|OUT.igc\n"
                           "Prints, per track, the fixes, date and start time, duration, length, lowest and\n"
-                          "highest altitude, accumulated climb and descent, pilot, glider and comment, and\n"
-                          "the number of waypoints of IGC and GPX files; --json prints the same as JSON.\n"
+                          "highest altitude, accumulated climb and descent, pilot, glider and comment, the\n"
+                          "best cross-country claim under the FFVL rules (--rules xcontest for XContest's),\n"
+                          "take-off, landing, thermals and glides, and the number of waypoints of IGC and\n"
+                          "GPX files; --json prints the same as JSON.\n"
                           "--convert writes the document in the format of OUT's extension.\n"
                           "Options: --support-dir DIR (accepted, unused), -h, --help, --version.\n";
 
@@ -43,6 +49,7 @@ SVDocument* volatile leftForExit = nullptr;
 
 struct Options {
     bool json = false;
+    XCRules rules = XCRules::ffvl();
     std::string convertTo;
     std::vector<std::string> files;
 };
@@ -93,13 +100,20 @@ std::unique_ptr<SVDocument> readDocument(const std::string& path, std::string& t
     return doc;
 }
 
-FileSummary summarize(const std::string& path, bool last) {
+FileSummary summarize(const std::string& path, bool last, const XCRules& rules) {
     FileSummary s;
     s.path = path;
     std::unique_ptr<SVDocument> doc = readDocument(path, s.type, s.error);
     if (!doc) return s;
     s.createdWithThisProgram = doc->isCreatedWithThisProgram();
-    for (unsigned i = 0; i < doc->getTrackNumber(); ++i) s.tracks.push_back(FlightSummary::of(*doc->getTrack(i)));
+    for (unsigned i = 0; i < doc->getTrackNumber(); ++i) {
+        Track& track = *doc->getTrack(i);
+        TrackReport report;
+        static_cast<FlightSummary&>(report) = FlightSummary::of(track);
+        report.xc = XCSummary::of(track, rules);
+        report.phases = detectFlightPhases(track);
+        s.tracks.push_back(std::move(report));
+    }
     s.waypoints = doc->getWaypoints().size();
     if (last) leftForExit = doc.release();
     return s;
@@ -166,6 +180,12 @@ int main(int argc, char** argv) {
                 return EXIT_USAGE;
             }
             opt.convertTo = argv[++i];
+        } else if (arg == "--rules") {
+            if (i + 1 >= argc || !XCRules::byName(argv[i + 1], opt.rules)) {
+                std::cerr << "skyvell-info: --rules takes ffvl or xcontest\n" << USAGE;
+                return EXIT_USAGE;
+            }
+            ++i;
         } else if (arg == "--help" || arg == "-h") {
             std::cout << USAGE;
             return 0;
@@ -192,7 +212,7 @@ int main(int argc, char** argv) {
     bool failed = false;
     for (std::size_t i = 0; i < opt.files.size(); ++i) {
         const std::string& path = opt.files[i];
-        summaries.push_back(summarize(path, i + 1 == opt.files.size()));
+        summaries.push_back(summarize(path, i + 1 == opt.files.size(), opt.rules));
         const FileSummary& s = summaries.back();
         if (!s.error.empty()) {
             failed = true;

@@ -1,5 +1,6 @@
 #include "RenderOptions.h"
 
+#include "Toolkit/AsciiCase.h"
 #include "Toolkit/Exceptions.h"
 
 #include <cstdlib>
@@ -21,6 +22,8 @@ const char* const RENDER_USAGE =
     "  --map NAME|auto          drape a map of the Maps folder (its name, e.g. area.tif.vrt, or\n"
     "                           its image file) or the first one that covers the flight\n"
     "  --map-decal              the map replaces the terrain colours instead of being shaded\n"
+    "  --xc ffvl|xcontest       draw each track's best cross-country route under those rules\n"
+    "                           (legs in yellow, poles to the turnpoints, closing gap dashed)\n"
     "  --support-dir DIR        support folder with the DEMs/ and Maps/ folders\n"
     "  -h, --help               this text\n"
     "  --version                the version\n";
@@ -90,6 +93,10 @@ RenderOptions parseRenderOptions(const std::vector<std::string>& args) {
             o.map = value();
         } else if (a == "--map-decal") {
             o.mapDecal = true;
+        } else if (a == "--xc") {
+            o.xcRules = asciiLower(value());
+            if (o.xcRules != "ffvl" && o.xcRules != "xcontest")
+                throw IllegalArgumentException("--xc takes ffvl or xcontest");
         } else if (a.size() > 1 && a[0] == '-') {
             throw IllegalArgumentException("Unknown option " + a);
         } else {

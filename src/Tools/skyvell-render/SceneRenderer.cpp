@@ -2,6 +2,7 @@
 
 #include "World/OffscreenGLContext.h"
 
+#include "Analysis/XCScore.h"
 #include "Document/DocumentFormat.h"
 #include "Document/DocumentFormats.h"
 #include "Document/SVDocument.h"
@@ -14,6 +15,7 @@
 #include "Toolkit/RegularFileStream.h"
 #include "Tracks/Track.h"
 #include "Tracks/TrackPoint.h"
+#include "World/RouteRender.h"
 #include "World/TrackRender.h"
 #include "World/World3D.h"
 
@@ -28,6 +30,9 @@ namespace {
 
 // The fitted view leaves this much room around the flight.
 constexpr double FIT_MARGIN = 0.15;
+// The scored route: yellow legs and a green closing gap, as scoring sites draw them.
+const GTColor ROUTE_COLOR(1.0f, 0.85f, 0.0f);
+const GTColor CLOSING_COLOR(0.2f, 0.9f, 0.2f);
 
 }  // namespace
 
@@ -47,6 +52,9 @@ SceneRenderer::SceneRenderer(const RenderOptions& options, OffscreenGLContext& c
 }
 
 SceneRenderer::~SceneRenderer() {
+    World3D* world = Skyvell::handle().getViewManager().getWorld3D();
+    for (const auto& r : routes) world->remove(r.get());
+    routes.clear();
     // Documents take their renderers out of the scene as they go, before the map.
     documents.clear();
     Skyvell::handle().getViewManager().setMap(nullptr, true, false);
@@ -112,6 +120,29 @@ std::shared_ptr<Map> SceneRenderer::findMap() const {
         if (m && std::filesystem::path(m->getFileName()).filename().string() == base) return m;
     }
     throw Exception("Map not found in " + maps.getDir() + ": " + options.map);
+}
+
+void SceneRenderer::addRoutes() {
+    XCRules rules;
+    if (options.xcRules.empty() || !XCRules::byName(options.xcRules, rules)) return;
+    World3D* world = Skyvell::handle().getViewManager().getWorld3D();
+    for (const auto& doc : documents) {
+        for (unsigned t = 0; t < doc->getTrackNumber(); ++t) {
+            const Track& track = *doc->getTrack(t);
+            const XCScore score = scoreCrossCountry(track, rules);
+            const XCClaim* claim = score.best();
+            if (!claim) continue;
+            auto at = [&](std::size_t i) { return track[i]->getPosition(); };
+            auto route = std::make_unique<RouteRender>(ROUTE_COLOR, CLOSING_COLOR, options.lineWidth);
+            std::vector<GTCoordinates> corners;
+            for (std::size_t i : claim->corners()) corners.push_back(at(i));
+            route->setRoute(corners, claim->isClosed());
+            if (claim->isClosed()) route->setClosing(at(claim->start), at(claim->finish));
+            route->setWorld(world);
+            world->add(route.get());
+            routes.push_back(std::move(route));
+        }
+    }
 }
 
 void SceneRenderer::applyMap() {

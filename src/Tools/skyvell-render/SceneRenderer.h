@@ -10,6 +10,7 @@
 #include <vector>
 
 class OffscreenGLContext;
+class RouteRender;
 class SVDocument;
 class Map;
 
@@ -25,6 +26,8 @@ class SceneRenderer {
     void openDocuments();
     // Drapes the chosen map. Throws Exception when it is not in the map library.
     void applyMap();
+    // With --xc: scores each track and adds its best route to the scene.
+    void addRoutes();
     // Places the camera, draws and returns the picture (RGB, top row first).
     std::vector<std::uint8_t> draw();
 
@@ -36,4 +39,5 @@ class SceneRenderer {
     const RenderOptions& options;
     OffscreenGLContext& context;
     std::vector<std::unique_ptr<SVDocument>> documents;
+    std::vector<std::unique_ptr<RouteRender>> routes;
 };

@@ -78,6 +78,7 @@ int main(int argc, char** argv) {
             SceneRenderer renderer(options, context);
             renderer.openDocuments();
             renderer.applyMap();
+            renderer.addRoutes();
             pixels = renderer.draw();
         }
         writePng(options.output, options.width, options.height, pixels);

@@ -1,0 +1,132 @@
+#include "Analysis/XCRangeTree.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+namespace {
+
+constexpr float EMPTY_LO = std::numeric_limits<float>::infinity();
+
+int levelOf(int node) { return 31 - __builtin_clz(static_cast<unsigned>(node)); }
+
+}  // namespace
+
+XCRangeTree::XCRangeTree(std::vector<XCVec> points) : pts(std::move(points)) {
+    while (leaves < pts.size()) leaves *= 2;
+    boxes.resize(2 * leaves);
+    for (std::size_t i = 0; i < leaves; ++i) {
+        XCBox& b = boxes[leaves + i];
+        if (i < pts.size()) {
+            b = xcgeo::boxOf(pts[i]);
+        } else {
+            for (int k = 0; k < 3; ++k) {
+                b.lo[k] = EMPTY_LO;
+                b.hi[k] = -EMPTY_LO;
+            }
+        }
+    }
+    for (std::size_t k = leaves - 1; k >= 1; --k) boxes[k] = xcgeo::unite(boxes[2 * k], boxes[2 * k + 1]);
+    firsts.resize(2 * leaves);
+    lasts.resize(2 * leaves);
+    for (std::size_t node = 1; node < 2 * leaves; ++node) {
+        const int level = levelOf(static_cast<int>(node));
+        const std::size_t width = leaves >> level;
+        const std::size_t begin = (node - (std::size_t(1) << level)) * width;
+        firsts[node] = static_cast<std::uint32_t>(begin);
+        lasts[node] = static_cast<std::uint32_t>(std::min(begin + width, pts.size()) - 1);
+    }
+}
+
+std::vector<double> XCRangeTree::maxOverNodes(const std::vector<double>& values) const {
+    std::vector<double> out(2 * leaves, -std::numeric_limits<double>::infinity());
+    for (std::size_t i = 0; i < values.size() && i < leaves; ++i) out[leaves + i] = values[i];
+    for (std::size_t k = leaves - 1; k >= 1; --k) out[k] = std::max(out[2 * k], out[2 * k + 1]);
+    return out;
+}
+
+XCRangeTree::Farthest XCRangeTree::farthest(const XCVec& p, std::size_t from, std::size_t to, std::size_t hint) const {
+    Farthest f;
+    if (pts.empty() || from > to || to >= pts.size()) return f;
+    if (hint < from || hint > to) hint = from;
+    double best2 = xcgeo::chord2(p, pts[hint]);
+    f.index = hint;
+    farthestIn(ROOT, p, from, to, best2, f.index);
+    f.distance = xcgeo::arcOfChord(std::sqrt(best2));
+    return f;
+}
+
+void XCRangeTree::farthestIn(int node, const XCVec& p, std::size_t from, std::size_t to, double& best2,
+                             std::size_t& index) const {
+    if (empty(node) || first(node) > to || last(node) < from) return;
+    if (xcgeo::maxChord2(p, boxes[node]) <= best2) return;
+    if (static_cast<std::size_t>(node) >= leaves) {
+        const std::size_t i = static_cast<std::size_t>(node) - leaves;
+        const double d2 = xcgeo::chord2(p, pts[i]);
+        if (d2 > best2) {
+            best2 = d2;
+            index = i;
+        }
+        return;
+    }
+    const int l = 2 * node, r = 2 * node + 1;
+    // The child that may hold the farther point first: it raises the bar for the other.
+    if (xcgeo::maxChord2(p, boxes[l]) >= xcgeo::maxChord2(p, boxes[r])) {
+        farthestIn(l, p, from, to, best2, index);
+        farthestIn(r, p, from, to, best2, index);
+    } else {
+        farthestIn(r, p, from, to, best2, index);
+        farthestIn(l, p, from, to, best2, index);
+    }
+}
+
+XCRangeTree::Pair XCRangeTree::closestPair(std::size_t before, std::size_t after, double enough) const {
+    Pair pair;
+    if (pts.empty() || before >= after || after >= pts.size()) return pair;
+    double best2 = xcgeo::chord2(pts[before], pts[after]);
+    pair.start = before;
+    pair.finish = after;
+    // The chord below which the arc is `enough`: arcs grow with chords, and the chord is
+    // never longer than the arc.
+    const double enough2 = enough * enough;
+    closestIn(ROOT, ROOT, before, after, enough2, best2, pair.start, pair.finish);
+    pair.distance = xcgeo::arcOfChord(std::sqrt(best2));
+    return pair;
+}
+
+void XCRangeTree::closestIn(int a, int b, std::size_t before, std::size_t after, double enough2, double& best2,
+                            std::size_t& start, std::size_t& finish) const {
+    if (best2 <= enough2) return;
+    if (empty(a) || empty(b) || first(a) > before || last(b) < after) return;
+    if (xcgeo::minChord2(boxes[a], boxes[b]) >= best2) return;
+    const bool aLeaf = static_cast<std::size_t>(a) >= leaves;
+    const bool bLeaf = static_cast<std::size_t>(b) >= leaves;
+    if (aLeaf && bLeaf) {
+        const std::size_t i = static_cast<std::size_t>(a) - leaves, j = static_cast<std::size_t>(b) - leaves;
+        const double d2 = xcgeo::chord2(pts[i], pts[j]);
+        if (d2 < best2) {
+            best2 = d2;
+            start = i;
+            finish = j;
+        }
+        return;
+    }
+    // Split the node with the larger box; visit the nearer pair of children first.
+    auto extent = [&](int n) {
+        const XCBox& x = boxes[n];
+        return std::max({x.hi[0] - x.lo[0], x.hi[1] - x.lo[1], x.hi[2] - x.lo[2]});
+    };
+    const bool splitA = !aLeaf && (bLeaf || extent(a) >= extent(b));
+    if (splitA) {
+        int c1 = 2 * a, c2 = 2 * a + 1;
+        if (xcgeo::minChord2(boxes[c2], boxes[b]) < xcgeo::minChord2(boxes[c1], boxes[b])) std::swap(c1, c2);
+        closestIn(c1, b, before, after, enough2, best2, start, finish);
+        closestIn(c2, b, before, after, enough2, best2, start, finish);
+    } else {
+        int c1 = 2 * b, c2 = 2 * b + 1;
+        if (xcgeo::minChord2(boxes[a], boxes[c2]) < xcgeo::minChord2(boxes[a], boxes[c1])) std::swap(c1, c2);
+        closestIn(a, c1, before, after, enough2, best2, start, finish);
+        closestIn(a, c2, before, after, enough2, best2, start, finish);
+    }
+}

@@ -1,0 +1,46 @@
+// The best-scoring triangle of one route type: three turnpoints in log order, closed by
+// a fix before the first and a fix after the last no farther apart than the type allows,
+// the gap deducted as the type says, and for FAI triangles no side shorter than its
+// share of the perimeter; legs rounded as XCRounding.h says.
+//
+// Branches and bounds over the turnpoints with the boxes of the range tree; the closing
+// gap of a branch is bounded below by the closing table, and measured exactly (closest
+// pair of fixes before the first turnpoint and after the last) for single triangles.
+#pragma once
+
+#include <unordered_map>
+
+#include "Analysis/XCCandidate.h"
+#include "Analysis/XCClosingTable.h"
+#include "Analysis/XCRangeTree.h"
+#include "Analysis/XCRules.h"
+
+class XCTriangleSearch {
+  public:
+    // `strict`: keep a margin from the rules' limits (shortest side, accepted and free
+    // gaps), for when a triangle found on the optimiser's distances breaks them on the
+    // geodesic.
+    XCTriangleSearch(const XCRangeTree& tree, const XCClosingTable& gaps, const XCRouteType& type, bool strict = false);
+    XCCandidate run();
+
+    // The steps of the branch and bound (XCBranchAndBound.h).
+    double bound(int n1, int n2, int n3, double bar);
+    bool isLeaf(const XCCell& c) const;
+    void evaluate(const XCCell& c, XCCandidate& best);
+
+  private:
+    // The closest closing pair for turnpoints up to `first` and from `last` on.
+    const XCRangeTree::Pair& closing(std::size_t first, std::size_t last);
+    // The points of a triangle with this rounded perimeter and closing gap, or a negative
+    // number when the gap does not close it.
+    double value(double perimeter, double gap) const;
+
+    const XCRangeTree& tree;
+    const XCClosingTable& gaps;
+    XCRouteType type;
+    double multiplier;   // points per metre
+    double minSide;      // shortest side over perimeter
+    double freeGap;      // [m] a gap up to this costs nothing
+    double gapAccepted;  // factor on the accepted gap
+    std::unordered_map<unsigned long long, XCRangeTree::Pair> closings;
+};

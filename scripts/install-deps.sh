@@ -13,7 +13,7 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils imagemagick
   gpsbabel time libxml2-utils
-  fonts-dejavu-core libfreetype-dev
+  fonts-dejavu-core libfreetype-dev tzdata
   python3
   dpkg-dev lintian desktop-file-utils xdg-utils shared-mime-info libfile-mimeinfo-perl man-db
 )

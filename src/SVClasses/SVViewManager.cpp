@@ -140,6 +140,7 @@ void SVViewManager::removeObject(WorldObject* obj) {
     if (it == objects.end()) throw IllegalArgumentException("Object to remove was never added to the view");
     objects.erase(it);
     world3D->remove(obj);
+    if (obj->getSVDocument() == frontDocument) frontDocument = nullptr;
     auto sel = std::find(selection.begin(), selection.end(), obj);
     if (sel != selection.end()) {
         selection.erase(sel);
@@ -217,6 +218,32 @@ void SVViewManager::reset3DView() {
     world3D->setDistance(4);
     world3D->centerAround(proj.getProjectedArea(area));
     world3D->refresh();
+}
+
+bool SVViewManager::fitToObjects() {
+    GTCube box;
+    for (WorldObject* obj : objects) box.merge(obj->getBoundingBox());
+    if (!box.isValid() || !projectionInitialized) return false;
+    const GTRectangle plan = proj.getProjectedArea(GTRectangle(box));
+    const double depth = box.depth * zScale;
+    const double cx = plan.x + 0.5 * plan.width, cy = plan.y - 0.5 * plan.height;
+    const double cz = (box.corner.z + 0.5 * box.depth) * zScale;
+    // The sphere around the objects' box fits in the narrower of the two fields of view.
+    const double r =
+        std::max(0.5 * std::sqrt(plan.width * plan.width + plan.height * plan.height + depth * depth), 50.0);
+    int w = 0, h = 0;
+    world3D->getDisplaySize(w, h);
+    const double vertical = world3D->getFieldOfView() * M_PI / 180.0;
+    const double aspect = (w > 0 && h > 0) ? double(w) / double(h) : 1.0;
+    const double horizontal = 2.0 * std::atan(std::tan(vertical / 2.0) * aspect);
+    const double d = 1.05 * r / std::sin(std::min(vertical, horizontal) / 2.0);
+    if (!std::isfinite(d)) return false;
+    // Clip planes for a square as wide as the sphere, then the camera on the sphere.
+    world3D->centerAround(GTRectangle(cx - r, cy + r, 2 * r, 2 * r));
+    world3D->setCenter(static_cast<float>(cx), static_cast<float>(cy), static_cast<float>(cz));
+    world3D->setDistance(static_cast<float>(std::min(d, double(world3D->getClipFar()) - r)));
+    world3D->refresh();
+    return true;
 }
 
 // A display setting took a new value: redraw, tell the observers and store the settings.
@@ -414,6 +441,7 @@ bool SVViewManager::mouseAction(MouseAction action, int x, int y) {
     case MouseDoubleClick: {
         GTCoordinates pos = world3D->getCoordinates(x, y);
         SVDocument* doc = getSelectedDocument();
+        if (!doc) doc = frontDocument;
         if (pos.posValid() && doc) {
             auto* wpt =
                 new WaypointImpl("Untitled", GTCoordinates(pos.getLat(), pos.getLon(), std::round(pos.getAlt())));

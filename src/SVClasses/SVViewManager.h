@@ -64,6 +64,9 @@ class SVViewManager : public GTSettings, public GTObserver {
     bool isProjectionInitialized() const { return projectionInitialized; }
     const GTCylindricalEquidistantProjection& getProjection() const { return proj; }
     void reset3DView();
+    // Keeps the camera's angles and moves it so that every object (tracks and waypoints
+    // with their altitudes) is in the picture. False when no object has a position.
+    bool fitToObjects();
     void setAreaEnlargement(float f);
     float getAreaEnlargement() const { return areaBBFactor; }
     void setAltitudeZoomFactor(float z);
@@ -108,6 +111,10 @@ class SVViewManager : public GTSettings, public GTObserver {
     std::list<WorldObject*>::const_iterator getSelectedObjects() const { return selection.begin(); }
     unsigned getSelectedObjectsNumber() const { return static_cast<unsigned>(selection.size()); }
     SVDocument* getSelectedDocument() const;
+    // The document a double-click on the ground adds its waypoint to when nothing is
+    // selected (the frontmost one; not owned). It is forgotten when its objects leave.
+    void setFrontDocument(SVDocument* doc) { frontDocument = doc; }
+    SVDocument* getFrontDocument() const { return frontDocument; }
 
     // Input: window pixels with the origin at the bottom left.
     bool mouseAction(MouseAction action, int x, int y);
@@ -156,6 +163,7 @@ class SVViewManager : public GTSettings, public GTObserver {
     std::shared_ptr<Map> map;
     Texture* texture = nullptr;
     GTColor selectionColor;
+    SVDocument* frontDocument = nullptr;
     // How documents made while this manager is the shared one reach it.
     std::unique_ptr<DocumentScene> documentScene;
 };

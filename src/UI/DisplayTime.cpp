@@ -4,12 +4,21 @@
 #include <QTimeZone>
 
 namespace {
+QTimeZone& displayZone() {
+    static QTimeZone zone = QTimeZone::systemTimeZone();
+    return zone;
+}
+
 QDateTime local(long long seconds) {
-    return QDateTime::fromSecsSinceEpoch(static_cast<qint64>(seconds), QTimeZone::systemTimeZone());
+    return QDateTime::fromSecsSinceEpoch(static_cast<qint64>(seconds), displayZone());
 }
 }  // namespace
 
 namespace DisplayTime {
+
+void setTimeZone(const QTimeZone& zone) { displayZone() = zone.isValid() ? zone : QTimeZone::systemTimeZone(); }
+
+void useSystemTimeZone() { displayZone() = QTimeZone::systemTimeZone(); }
 
 QString date(long long seconds) { return local(seconds).toString("yyyy-MM-dd"); }
 

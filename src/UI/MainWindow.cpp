@@ -1,8 +1,10 @@
 #include "UI/MainWindow.h"
 
+#include "SVClasses/SVUnits.h"
 #include "SVClasses/SVViewManager.h"
 #include "SVClasses/Skyvell.h"
 #include "Toolkit/Exceptions.h"
+#include "UI/Controller.h"
 #include "UI/DocumentController.h"
 #include "UI/DownloadPanel.h"
 #include "UI/GDALInfoView.h"
@@ -16,6 +18,7 @@
 #include "UI/SVGraphController.h"
 #include "UI/SVNSDocument.h"
 #include "UI/TrackInfoController.h"
+#include "UI/ViewSettingsController.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -57,17 +60,30 @@ MainWindow::MainWindow(const ViewPreferences& prefs, DocumentController* docs, Q
 
     // Reserved for the panels that follow; hidden until they have content.
     addPanelDock(tr("Information"), "informationDock", Qt::RightDockWidgetArea);
-    addPanelDock(tr("Attributes"), "attributesDock", Qt::RightDockWidgetArea);
+    addPanelDock(tr("View Settings"), "attributesDock", Qt::RightDockWidgetArea);
     addPanelDock(tr("Graph"), "graphDock", Qt::BottomDockWidgetArea);
     addPanelDock(tr("Playback"), "playbackDock", Qt::BottomDockWidgetArea);
-    setPanel("informationDock", new TrackInfoController(SVViewManager::shared()));
+    setPanel("informationDock", infoPanel = new TrackInfoController(SVViewManager::shared()));
     setPanel("graphDock", new SVGraphController(SVViewManager::shared()));
     setPanel("playbackDock", playbackPanel = new PlaybackController(SVViewManager::shared()));
+    if (SVViewManager::shared() && ::units) {
+        appController = new Controller(this, glView, infoPanel, documents);
+        // Beside the view, hidden until asked for (View > View Settings).
+        setPanel("attributesDock", new ViewSettingsController(SVViewManager::shared(), glView));
+        findChild<QDockWidget*>("attributesDock")->hide();
+    }
     buildMenus();
     addMapsPanel();
+    addControllerMenus();
     if (documents) {
         connect(documents, &DocumentController::currentDocumentChanged, this, &MainWindow::updateTitle);
         connect(documents, &DocumentController::recentFilesChanged, this, &MainWindow::rebuildRecentMenu);
+        // A double-click on the ground with nothing selected adds to the newest document.
+        connect(documents, &DocumentController::documentsChanged, this, [this] {
+            if (SVViewManager* vm = SVViewManager::shared())
+                vm->setFrontDocument(documents->documents().empty() ? nullptr
+                                                                    : documents->documents().back()->coreDocument());
+        });
     }
     resize(DEFAULT_WIDTH, DEFAULT_HEIGHT);
 }
@@ -94,36 +110,54 @@ void MainWindow::addPlaybackMenuEntries(QMenu* menu) {
     menu->addAction(playbackPanel->stopAction());
 }
 
-void MainWindow::buildMenus() {
-    QMenu* file = menuBar()->addMenu(tr("&File"));
-    if (documents) {
-        file->addAction(tr("&New"), QKeySequence::New, this, [this] { documents->newDocument(); });
-        file->addAction(tr("&Open…"), QKeySequence::Open, this, [this] { documents->openWithPanel(); });
-        recentMenu = file->addMenu(tr("Open &Recent"));
-        rebuildRecentMenu();
-        file->addAction(tr("&Import from Instrument…"), this, [this] { InstrumentImportDialog::run(this, documents); });
-        file->addSeparator();
-        file->addAction(tr("&Close"), QKeySequence::Close, this,
-                        [this] { documents->close(documents->currentDocument()); });
-        file->addAction(tr("&Save"), QKeySequence::Save, this,
-                        [this] { documents->save(documents->currentDocument()); });
-        file->addAction(tr("Save &As…"), QKeySequence::SaveAs, this,
-                        [this] { documents->saveAs(documents->currentDocument()); });
-        file->addAction(tr("Export as &KML…"), this, [this] { exportDocumentAsKml(documents->currentDocument()); })
-            ->setObjectName("exportKmlAction");
-        file->addSeparator();
-    }
-    file->addAction(tr("&Quit"), QKeySequence::Quit, this, &QWidget::close);
+void MainWindow::addDocumentItems(QMenu* file) {
+    file->addAction(tr("&New"), QKeySequence::New, this, [this] { documents->newDocument(); });
+    file->addAction(tr("&Open…"), QKeySequence::Open, this, [this] { documents->openWithPanel(); });
+    recentMenu = file->addMenu(tr("Open &Recent"));
+    rebuildRecentMenu();
+    file->addAction(tr("&Import from Instrument…"), this, [this] { InstrumentImportDialog::run(this, documents); });
+    file->addSeparator();
+    file->addAction(tr("&Close"), QKeySequence::Close, this,
+                    [this] { documents->close(documents->currentDocument()); });
+    file->addAction(tr("&Save"), QKeySequence::Save, this, [this] { documents->save(documents->currentDocument()); });
+    file->addAction(tr("Save &As…"), QKeySequence::SaveAs, this,
+                    [this] { documents->saveAs(documents->currentDocument()); });
+    file->addAction(tr("Export as &KML…"), this, [this] { exportDocumentAsKml(documents->currentDocument()); })
+        ->setObjectName("exportKmlAction");
+    file->addSeparator();
+}
 
-    QMenu* view = menuBar()->addMenu(tr("&View"));
+void MainWindow::addViewItems(QMenu* view) {
     view->addAction(tr("&Reset View"), this, [this] { glView->resetViewParameters(); });
+    QAction* fit = view->addAction(tr("Fit to &Flights"), this, [this] { glView->fitToFlights(); });
+    fit->setObjectName("fitToFlightsAction");
+    fit->setShortcut(QKeySequence(Qt::Key_Home));
     QAction* full = view->addAction(tr("&Full Screen"), this, [this] { setViewFullScreen(!viewFullScreen); });
     full->setShortcut(QKeySequence::FullScreen);
     addAltitudeSourceEntry(view);
     view->addSeparator();
     for (QDockWidget* dock : findChildren<QDockWidget*>()) view->addAction(dock->toggleViewAction());
-    addPlaybackMenuEntries(view);
+}
 
+void MainWindow::buildMenus() {
+    QMenu* file = menuBar()->addMenu(tr("&File"));
+    if (documents) addDocumentItems(file);
+    file->addAction(tr("&Quit"), QKeySequence::Quit, this, &QWidget::close);
+    if (appController) appController->addEditItems(menuBar()->addMenu(tr("&Edit")));
+
+    QMenu* view = menuBar()->addMenu(tr("&View"));
+    addViewItems(view);
+    addPlaybackMenuEntries(view);
+    addDeviceMenu();
+}
+
+void MainWindow::addControllerMenus() {
+    if (!appController) return;
+    appController->addPanelItems(menuBar()->addMenu(tr("&Window")));
+    appController->addHelpItems(menuBar()->addMenu(tr("&Help")));
+}
+
+void MainWindow::addDeviceMenu() {
     QMenu* gps = menuBar()->addMenu(tr("&GPS"));
     gps->setObjectName("gpsMenu");
     gps->addAction(tr("&Download…"), this, &MainWindow::showGPSPanel);

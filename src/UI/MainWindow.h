@@ -1,12 +1,14 @@
 // The main window: the 3D view with its mouse-mode selector and message
-// field, the File and View menus, drag and drop of flight files, full-screen
-// mode, and docks kept for the analysis panels.
+// field, the menus (each subsystem adds its own items; those of a subsystem that
+// is not there are absent), drag and drop of flight files, full-screen mode, and
+// the docks of the analysis panels.
 #pragma once
 
 #include "UI/ViewPreferences.h"
 
 #include <QMainWindow>
 
+class Controller;
 class DocumentController;
 class DownloadPanel;
 class MapsController;
@@ -17,6 +19,7 @@ class PlaybackController;
 class QDockWidget;
 class QMenu;
 class QMimeData;
+class TrackInfoController;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -28,6 +31,9 @@ class MainWindow : public QMainWindow {
     MouseModeSelector* modeSelector() const { return selector; }
     MessageField* messageField() const { return message; }
     PlaybackController* playback() const { return playbackPanel; }
+    TrackInfoController* information() const { return infoPanel; }
+    // The application controller; null when the core has not started.
+    Controller* controller() const { return appController; }
     // Null in a window without the core.
     MapsController* mapsPanel() const { return maps; }
 
@@ -53,12 +59,17 @@ class MainWindow : public QMainWindow {
     QDockWidget* addPanelDock(const QString& title, const QString& name, Qt::DockWidgetArea area);
     // Puts a panel into its dock and shows the dock.
     void setPanel(const QString& dockName, QWidget* panel);
+    void addDocumentItems(QMenu* file);
+    void addViewItems(QMenu* view);
+    void addDeviceMenu();
     void addPlaybackMenuEntries(QMenu* menu);
     // View > Pressure Altitudes: which altitude the scene, the panels and the graph use.
     void addAltitudeSourceEntry(QMenu* menu);
     void buildMenus();
     // The maps dock (the map information panel) and the Maps menu.
     void addMapsPanel();
+    // The Window and Help menus of the application controller, last.
+    void addControllerMenus();
     void rebuildRecentMenu();
     void updateTitle();
 
@@ -68,6 +79,8 @@ class MainWindow : public QMainWindow {
     QWidget* bottomBar = nullptr;
     DocumentController* documents;
     PlaybackController* playbackPanel = nullptr;
+    TrackInfoController* infoPanel = nullptr;
+    Controller* appController = nullptr;
     MapsController* maps = nullptr;
     QMenu* recentMenu = nullptr;
     DownloadPanel* downloadPanel = nullptr;

@@ -134,6 +134,15 @@ void OGLView::resetViewParameters() {
     if (manager) manager->reset3DView();
 }
 
+void OGLView::fitToFlights() {
+    if (!manager) return;
+    // The clip planes are set in this view's context.
+    if (context()) makeCurrent();
+    manager->fitToObjects();
+    if (context()) doneCurrent();
+    update();
+}
+
 // ---- drawing ---------------------------------------------------------------------------
 
 int OGLView::pixelWidth() const { return static_cast<int>(width() * devicePixelRatioF() + 0.5); }

@@ -56,6 +56,8 @@ class OGLView : public QOpenGLWidget {
     bool rendersLikeSWMode() const { return prefs.renderLikeSWMode; }
 
     void resetViewParameters();
+    // Every open object in the picture, seen from where the camera looks now.
+    void fitToFlights();
 
     // Window pixel (Qt, origin top left) -> OpenGL pixel (origin bottom left).
     QPoint toGLPixel(const QPointF& widgetPos) const;

@@ -3,11 +3,14 @@
 #include "SceneRenderer.h"
 
 #include "SVClasses/GdalSetup.h"
+#include "SVClasses/SVViewManager.h"
 #include "SVClasses/Skyvell.h"
 #include "World/OffscreenGLContext.h"
+#include "World/World3D.h"
 #include "support/TestSupport.h"
 
 #include <GL/gl.h>
+#include <GL/glu.h>
 #include <gdal_priv.h>
 #include <gtest/gtest.h>
 
@@ -63,5 +66,45 @@ TEST(SceneRenderer, DrapedMapIsOneTextureDeletedWithTheRenderer) {
         EXPECT_EQ(liveTextures(), before + 1);
     }
     EXPECT_EQ(liveTextures(), before);
+    testing::internal::GetCapturedStderr();
+}
+
+// Without a camera the picture holds the whole flight, its heights included.
+TEST(SceneRenderer, DefaultCameraShowsTheWholeFlight) {
+    OffscreenGLContext context(200, 120);
+    if (!context.valid()) GTEST_SKIP() << "no OpenGL context: " << context.error();
+    testsupport::TempDir dir;
+    // A long glide with a high climb in the middle: 45.30N 6.30E at 1000 m, 45.45N 6.60E at
+    // 3500 m, 45.31N 6.31E at 500 m.
+    testsupport::writeFile(dir.path() / "flight.igc", "AXCS000\r\nHFDTE150705\r\n"
+                                                      "B1200004518000N00618000EA0100001000\r\n"
+                                                      "B1230004527000N00636000EA0350003500\r\n"
+                                                      "B1300004518600N00618600EA0050000500\r\n");
+    Skyvell& core = Skyvell::handle();
+    core.setSupportFolder(dir.path().string());
+    testing::internal::CaptureStderr();
+    core.init(nullptr, 0, 100);
+    RenderOptions options;
+    options.files = {dir.file("flight.igc")};
+    {
+        SceneRenderer renderer(options, context);
+        renderer.openDocuments();
+        EXPECT_FALSE(renderer.draw().empty());
+        SVViewManager& vm = core.getViewManager();
+        const float z = vm.getWorld3D()->getVerticalScale();
+        GLdouble model[16], proj[16];
+        GLint viewport[4];
+        glGetDoublev(GL_MODELVIEW_MATRIX, model);
+        glGetDoublev(GL_PROJECTION_MATRIX, proj);
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        const double fixes[][3] = {{45.30, 6.30, 1000}, {45.45, 6.60, 3500}, {45.31, 6.31, 500}};
+        for (const auto& f : fixes) {
+            const GTPoint p = vm.getProjection().project(GTCoordinates(f[0], f[1]));
+            GLdouble wx = 0, wy = 0, wz = 0;
+            gluProject(p.x, p.y, f[2] * z, model, proj, viewport, &wx, &wy, &wz);
+            EXPECT_TRUE(wx >= 0 && wx <= 200 && wy >= 0 && wy <= 120 && wz > 0 && wz < 1)
+                << f[0] << " " << f[1] << " at " << wx << ", " << wy << ", " << wz;
+        }
+    }
     testing::internal::GetCapturedStderr();
 }

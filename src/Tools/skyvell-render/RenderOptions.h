@@ -17,7 +17,7 @@ struct RenderOptions {
     float theta = 0.0f;              // [deg] turn about the vertical axis, as the 3D view
     float phi = -55.0f;              // [deg] tilt: 0 looks straight down, -90 at the horizon
     float distance = NAN;            // [m] from the eye to the centre; NaN fits the flight
-    float zoom = 1.5f;               // fitted distance divided by this
+    float zoom = 1.0f;               // fitted distance divided by this
     float verticalScale = NAN;       // NaN keeps the setting "VerticalScale"
     bool vario = false;              // track coloured by vertical speed
     float lineWidth = 2.5f;          // [px] track line width (pictures want bolder lines than the screen)

@@ -184,6 +184,9 @@ void SceneRenderer::placeCamera() {
     world->setAngles(options.theta, options.phi);
     if (!std::isnan(options.distance))
         world->setDistance(options.distance);
+    else if (vm.fitToObjects())
+        // Seen from the chosen angles, the whole flight with its heights is in the picture.
+        world->setDistance(world->getView().distance / options.zoom);
     else
         world->setDistance(v.distance / options.zoom);
 }

@@ -9,9 +9,11 @@
 #include "Tracks/KMLWriter.h"
 #include "Tracks/Track.h"
 #include "UI/SVNSDocument.h"
+#include "UI/XCAnalysisBox.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSettings>
 
 #include <string>
 
@@ -30,11 +32,14 @@ bool exportDocumentAsKml(SVNSDocument* doc) {
     options.name = info.fileName().toStdString();
     if (SVViewManager* vm = SVViewManager::shared())
         options.varioGradient = vm->getAllTracksAttributes().getVarioGradient();
-    // Each track's best claim under the FFVL rules, as skyvell-info draws it by default.
+    // Each track's best claim under the rules the information panel shows (FFVL unless chosen).
+    XCRules rules;
+    if (!XCRules::byName(QSettings().value(XCAnalysisBox::KEY_RULES, "ffvl").toString().toStdString(), rules))
+        rules = XCRules::ffvl();
     for (unsigned i = 0; i < doc->coreDocument()->getTrackNumber(); ++i) {
         const Track& track = *doc->coreDocument()->getTrack(i);
         KMLRoute route;
-        if (xcKmlRoute(track, scoreCrossCountry(track, XCRules::ffvl()), route)) options.routes.push_back(route);
+        if (xcKmlRoute(track, scoreCrossCountry(track, rules), route)) options.routes.push_back(route);
     }
     const std::string path = dir + file;
     try {

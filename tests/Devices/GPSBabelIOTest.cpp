@@ -13,11 +13,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <thread>
+
+#include <signal.h>
 
 using namespace std::chrono_literals;
 
@@ -196,7 +199,9 @@ TEST(GPSBabelIO, ChecksThePortAndSaysWhenGPSBabelIsMissingOrFails) {
 
 TEST(GPSBabelIO, StopEndsGPSBabel) {
     testsupport::TempDir dir;
-    testsupport::writeFile(dir.path() / "slow", "#!/bin/sh\necho '<?xml version=\"1.0\"?><gpx>'\nexec sleep 60\n");
+    // A child that never ends by itself: the download returns only if Stop ends it.
+    testsupport::writeFile(dir.path() / "slow", "#!/bin/sh\necho $$ > \"$(dirname \"$0\")/pid\"\n"
+                                                "echo '<?xml version=\"1.0\"?><gpx>'\nexec sleep 100000\n");
     std::filesystem::permissions(dir.path() / "slow", std::filesystem::perms::owner_all);
     GPSBabelIO io(Magellan);
     io.setSpeed(4800);
@@ -207,9 +212,11 @@ TEST(GPSBabelIO, StopEndsGPSBabel) {
         std::this_thread::sleep_for(300ms);
         io.interrupt();
     });
-    const auto begin = std::chrono::steady_clock::now();
     EXPECT_EQ(runDownload([&] { io.downloadTracks(got.tracks, nullptr); }), "");
     stopper.join();
-    EXPECT_LT(std::chrono::steady_clock::now() - begin, 30s) << "not the child's 60 s";
     EXPECT_TRUE(got.tracks.empty());
+    // The child was ended and reaped, not left behind.
+    const pid_t child = std::stoi(testsupport::readFile(dir.path() / "pid"));
+    EXPECT_EQ(::kill(child, 0), -1);
+    EXPECT_EQ(errno, ESRCH);
 }

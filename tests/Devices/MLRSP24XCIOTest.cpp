@@ -198,11 +198,9 @@ TEST(MLRSP24XCIO, StopEndsTheTransferWithWhatArrived) {
         std::this_thread::sleep_for(300ms);
         mlrio.interrupt();
     });
-    const auto begin = std::chrono::steady_clock::now();
+    // Stopped, not timed out: a silent receiver's time-out would end with "Read error".
     EXPECT_EQ(runDownload([&] { mlrio.downloadTracks(got.tracks, &progress); }), "");
     stopper.join();
-    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(MLRSP24XCIO::READ_TIMEOUT_MS))
-        << "stopped before the read time-out";
     EXPECT_TRUE(receiver.line().waitFor("$PMLR,06,00,02A9\r\n", 5s) || receiver.stopCommands() > 0);
     receiver.stop();
 }

@@ -8,7 +8,6 @@
 #include "support/TestSupport.h"
 
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -141,8 +140,6 @@ TEST_F(UpdateCheck, EveryMalformedReplyEndsInTimeAndOpensOnlyWebAddresses) {
 }
 
 TEST_F(UpdateCheck, HugeAndEndlessRepliesAreCutOff) {
-    QElapsedTimer clock;
-    clock.start();
     server.body = QByteArray(8 * 1024 * 1024, '\xff');
     auto outcome = check(true);
     ASSERT_TRUE(outcome.has_value());

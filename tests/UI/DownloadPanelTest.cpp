@@ -11,6 +11,7 @@
 #include "UI/OGLView.h"
 #include "UI/ProgressText.h"
 #include "UI/QtTestEnvironment.h"
+#include "UI/RecordingUIProvider.h"
 #include "UI/SVNSDocument.h"
 #include "UI/SkyvellApp.h"
 #include "support/SampleDems.h"
@@ -61,22 +62,6 @@ std::vector<MlrFix> flightOverTheTile() {
     }
     return fixes;
 }
-
-class RecordingUIProvider : public UIProvider {
-  public:
-    void runAlertDialog(const std::string& title, const std::string&) const override { alerts.push_back(title); }
-    bool runYesNoDialog(const std::string&, const std::string&) const override { return false; }
-    int displaySaveDialog(std::string&, std::string&, unsigned, unsigned, const std::string*, const std::string*,
-                          const std::string*) const override {
-        return -1;
-    }
-    bool displayOpenDialog(std::string&, std::string&, const std::vector<std::string>&) const override { return false; }
-    bool displayOpenDialog(std::string&, bool, bool) const override { return false; }
-    ReallyExitReturn displayExitWithUnsavedDialog() const override { return DiscardAllAndExit; }
-    ReallyExitReturn displayCloseWithUnsavedDialog() const override { return DiscardAllAndExit; }
-    void displayError(const std::string& message, const std::string&) const override { alerts.push_back(message); }
-    mutable std::vector<std::string> alerts;
-};
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include "UI/QtTestEnvironment.h"
 #include "UI/SVNSDocument.h"
 #include "UI/SkyvellApp.h"
+#include "UI/ViewPixel.h"
 #include "Waypoint/GeoDB.h"
 #include "World/World3D.h"
 #include "support/SampleDems.h"
@@ -23,8 +24,6 @@
 #include <QTest>
 #include <QWheelEvent>
 
-#include <GL/gl.h>
-#include <GL/glu.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -124,19 +123,7 @@ class EndToEnd : public ::testing::Test {
 
     // Where a scene point lands in the view's picture (widget pixels, origin top left).
     static QPointF widgetPixel(double sx, double sy, double sz) {
-        view()->makeCurrent();
-        World3D* w = vm().getWorld3D();
-        w->display();
-        GLdouble model[16], projm[16];
-        GLint viewport[4];
-        glGetDoublev(GL_MODELVIEW_MATRIX, model);
-        glGetDoublev(GL_PROJECTION_MATRIX, projm);
-        glGetIntegerv(GL_VIEWPORT, viewport);
-        GLdouble wx, wy, wz;
-        gluProject(sx, sy, sz, model, projm, viewport, &wx, &wy, &wz);
-        view()->doneCurrent();
-        const double dpr = view()->devicePixelRatioF();
-        return QPointF(wx / dpr, view()->height() - wy / dpr);
+        return viewPixelOf(view(), vm().getWorld3D(), sx, sy, sz);
     }
 
     static QPointF fixInAir(unsigned i) {

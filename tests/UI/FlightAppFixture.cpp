@@ -13,6 +13,7 @@
 #include "UI/SVNSDocument.h"
 #include "UI/SkyvellApp.h"
 #include "UI/TrackInfoController.h"
+#include "UI/ViewPixel.h"
 #include "World/World3D.h"
 #include "support/SampleDems.h"
 #include "support/TestSupport.h"
@@ -20,9 +21,6 @@
 #include <QDockWidget>
 #include <QFileInfo>
 #include <QTest>
-
-#include <GL/gl.h>
-#include <GL/glu.h>
 
 #include <cmath>
 
@@ -116,19 +114,8 @@ void FlightAppTest::waitForFrame() {
 QPointF FlightAppTest::fixInAir(const Track& track, unsigned i) {
     const GTCoordinates& c = track[i]->getPosition();
     const GTPoint p = vm().getProjection().project(c);
-    view()->makeCurrent();
     World3D* w = vm().getWorld3D();
-    w->display();
-    GLdouble model[16], projm[16];
-    GLint viewport[4];
-    glGetDoublev(GL_MODELVIEW_MATRIX, model);
-    glGetDoublev(GL_PROJECTION_MATRIX, projm);
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    GLdouble wx, wy, wz;
-    gluProject(p.x, p.y, c.getAlt() * w->getVerticalScale(), model, projm, viewport, &wx, &wy, &wz);
-    view()->doneCurrent();
-    const double dpr = view()->devicePixelRatioF();
-    return QPointF(wx / dpr, view()->height() - wy / dpr);
+    return viewPixelOf(view(), w, p.x, p.y, c.getAlt() * w->getVerticalScale());
 }
 
 int FlightAppTest::clickFix(const Track& track, unsigned near) {

@@ -5,6 +5,7 @@
 #include "UI/DocumentController.h"
 #include "UI/InstrumentImportDialog.h"
 #include "UI/QtTestEnvironment.h"
+#include "UI/RecordingUIProvider.h"
 #include "UI/SVNSDocument.h"
 #include "support/TestSupport.h"
 
@@ -16,22 +17,6 @@
 #include <utime.h>
 
 namespace {
-
-class AlertRecorder : public UIProvider {
-  public:
-    void runAlertDialog(const std::string& title, const std::string&) const override { alerts.push_back(title); }
-    bool runYesNoDialog(const std::string&, const std::string&) const override { return false; }
-    int displaySaveDialog(std::string&, std::string&, unsigned, unsigned, const std::string*, const std::string*,
-                          const std::string*) const override {
-        return -1;
-    }
-    bool displayOpenDialog(std::string&, std::string&, const std::vector<std::string>&) const override { return false; }
-    bool displayOpenDialog(std::string&, bool, bool) const override { return false; }
-    ReallyExitReturn displayExitWithUnsavedDialog() const override { return DiscardAllAndExit; }
-    ReallyExitReturn displayCloseWithUnsavedDialog() const override { return DiscardAllAndExit; }
-    void displayError(const std::string& message, const std::string&) const override { alerts.push_back(message); }
-    mutable std::vector<std::string> alerts;
-};
 
 void writeFlight(const std::filesystem::path& path, int hour, long modified) {
     std::string igc = "AXXX001\r\nHFDTE130707\r\n";
@@ -57,7 +42,7 @@ TEST(InstrumentImport, OffersNewFlightLogsNewestFirstAndOpensTheChosenOnes) {
     writeFlight(drive.path() / "FLIGHTS/morning.igc", 9, 1184317200);
     writeFlight(drive.path() / "FLIGHTS/noon.igc", 12, 1184328000);
     writeFlight(drive.path() / "evening.IGC", 18, 1184349600);
-    AlertRecorder alerts;
+    RecordingUIProvider alerts;
     alerts.setShared();
     DocumentController documents;
     const std::vector<std::string> drives{drive.path().string()};

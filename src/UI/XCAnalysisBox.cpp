@@ -19,8 +19,6 @@
 
 namespace {
 
-const GTColor ROUTE_COLOR(1.0f, 0.85f, 0.0f);
-const GTColor CLOSING_COLOR(0.2f, 0.9f, 0.2f);
 constexpr float ROUTE_WIDTH = 3.0f;
 constexpr int DIGITS = 5;
 
@@ -78,7 +76,10 @@ XCAnalysisBox::XCAnalysisBox(SVViewManager* vm, QWidget* parent)
     connect(&watcher, &QFutureWatcher<XCAnalysis>::finished, this, &XCAnalysisBox::finished);
     connect(rules, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this] {
         QSettings().setValue(KEY_RULES, rules->currentData().toString());
-        if (track) start();
+        if (!track) return;
+        start();
+        showResult();
+        showRoute();
     });
     connect(showRouteBox, &QCheckBox::toggled, this, [this](bool on) {
         QSettings().setValue(KEY_SHOW_ROUTE, on);
@@ -132,8 +133,6 @@ void XCAnalysisBox::start() {
         pending = false;
         watcher.setFuture(QtConcurrent::run(analyse, fixes, chosenRules(rules->currentData().toString())));
     }
-    showResult();
-    showRoute();
 }
 
 void XCAnalysisBox::finished() {
@@ -218,7 +217,9 @@ void XCAnalysisBox::showRoute() {
     std::vector<GTCoordinates> corners;
     for (std::size_t i : best->corners())
         if (i < fixes.size()) corners.push_back(at(i));
-    if (!route) route = std::make_unique<RouteRender>(ROUTE_COLOR, CLOSING_COLOR, ROUTE_WIDTH);
+    if (!route)
+        route =
+            std::make_unique<RouteRender>(RouteRender::CLAIM_LEG_COLOR, RouteRender::CLAIM_CLOSING_COLOR, ROUTE_WIDTH);
     route->setRoute(corners, best->isClosed());
     if (best->isClosed() && best->start < fixes.size() && best->finish < fixes.size())
         route->setClosing(at(best->start), at(best->finish));

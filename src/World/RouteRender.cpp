@@ -7,6 +7,9 @@
 #include "Elevation/Elevation.h"
 #include "World/World3D.h"
 
+const GTColor RouteRender::CLAIM_LEG_COLOR(1.0f, 0.85f, 0.0f);
+const GTColor RouteRender::CLAIM_CLOSING_COLOR(0.2f, 0.9f, 0.2f);
+
 namespace {
 
 constexpr float CORNER_POINT_SIZE = 9.0f;

@@ -12,6 +12,9 @@
 class RouteRender : public WorldObject {
   public:
     static constexpr float defaultHeight = 100.0f;  // [m] above ground for corners without altitude
+    // The colours a scored claim is drawn in: yellow legs, a green closing gap.
+    static const GTColor CLAIM_LEG_COLOR;
+    static const GTColor CLAIM_CLOSING_COLOR;
 
     RouteRender(const GTColor& legColor, const GTColor& closingColor, float width);
 

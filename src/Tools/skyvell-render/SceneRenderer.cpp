@@ -31,8 +31,6 @@ namespace {
 // The fitted view leaves this much room around the flight.
 constexpr double FIT_MARGIN = 0.15;
 // The scored route: yellow legs and a green closing gap, as scoring sites draw them.
-const GTColor ROUTE_COLOR(1.0f, 0.85f, 0.0f);
-const GTColor CLOSING_COLOR(0.2f, 0.9f, 0.2f);
 
 }  // namespace
 
@@ -133,7 +131,8 @@ void SceneRenderer::addRoutes() {
             const XCClaim* claim = score.best();
             if (!claim) continue;
             auto at = [&](std::size_t i) { return track[i]->getPosition(); };
-            auto route = std::make_unique<RouteRender>(ROUTE_COLOR, CLOSING_COLOR, options.lineWidth);
+            auto route = std::make_unique<RouteRender>(RouteRender::CLAIM_LEG_COLOR, RouteRender::CLAIM_CLOSING_COLOR,
+                                                       options.lineWidth);
             std::vector<GTCoordinates> corners;
             for (std::size_t i : claim->corners()) corners.push_back(at(i));
             route->setRoute(corners, claim->isClosed());

@@ -4,6 +4,8 @@
 // - BicubicGetElevation: Elevation::getElevation in bicubic mode over a 1001 x 1001 grid of
 //   points covering a 0.5 x 0.5 degree area (a terrain at mesh resolution 1000); the
 //   "allocations" counter counts operator new calls inside the timed loop.
+// - BicubicGrid: Elevation::getElevations of the same 1001 x 1001 points as one grid (what the
+//   terrain asks for), which works out each column's and each row's weights once.
 // - GdalCubicResample: GDAL's RasterIO of the same window resampled to 1001 x 1001 with
 //   GRIORA_Cubic.
 // - LoadArea: Elevation::loadArea of that 0.5 x 0.5 degree area; "bytes_read" is what the
@@ -101,6 +103,29 @@ void BM_BicubicGetElevation(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(POINTS) * POINTS * state.iterations(), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_BicubicGetElevation)->Unit(benchmark::kMillisecond);
+
+void BM_BicubicGrid(benchmark::State& state) {
+    if (!demFolder().ok) {
+        state.SkipWithError("could not write the DEM pair (python3 and dem/ needed)");
+        return;
+    }
+    Elevation& elevation = Elevation::shared();
+    elevation.clearBuffers();
+    if (!elevation.loadArea(GTRectangle(WEST, NORTH, SIZE, SIZE))) {
+        state.SkipWithError("area not covered");
+        return;
+    }
+    elevation.setInterpolation(Elevation::Bicubic);
+    const double step = SIZE / (POINTS - 1);
+    std::vector<float> heights(static_cast<size_t>(POINTS) * POINTS);
+    for (auto _ : state) {
+        elevation.getElevations(NORTH, WEST, step, step, POINTS, POINTS, heights.data());
+        benchmark::DoNotOptimize(heights.data());
+    }
+    state.counters["points"] =
+        benchmark::Counter(static_cast<double>(POINTS) * POINTS * state.iterations(), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_BicubicGrid)->Unit(benchmark::kMillisecond);
 
 // The same sweep in the nearest-sample mode: the cost of finding the block and the cell.
 void BM_NoneGetElevation(benchmark::State& state) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <vector>
 
 namespace {
 
@@ -159,19 +160,31 @@ void DemBuffer::computeColumns(int first, int y0) const {
 inline float DemBuffer::bicubic(int x0, int y0, double dx, double dy) const {
     // Sweeps along a row of points reuse the columns' vertical blends: the terrain and the
     // track renderer ask for long runs of points at one latitude.
+    GridColumn column;
+    column.x0 = x0;
+    column.c0 = x0 > 0 ? x0 - 1 : 0;
+    column.c2 = x0 + 1 < columns ? x0 + 1 : columns - 1;
+    column.c3 = x0 + 2 < columns ? x0 + 2 : columns - 1;
     if (y0 != cachedRow || dy != cachedDy) prepareRow(y0, dy);
-    const int c0 = x0 > 0 ? x0 - 1 : 0;
-    const int c2 = x0 + 1 < columns ? x0 + 1 : columns - 1;
-    const int c3 = x0 + 2 < columns ? x0 + 2 : columns - 1;
     const ColumnBlend* blends = columnBlends.get();
-    if (blends[c0].stamp != generation) computeColumns(c0, y0);
+    if (blends[column.c0].stamp != generation) computeColumns(column.c0, y0);
     if (blends[x0].stamp != generation) computeColumns(x0, y0);
-    if (blends[c2].stamp != generation) computeColumns(c2, y0);
-    if (blends[c3].stamp != generation) computeColumns(c3, y0);
-    const double d0 = blends[c0].delta;
-    const double d1 = blends[x0].delta;
-    const double d2 = blends[c2].delta;
-    const double d3 = blends[c3].delta;
+    if (blends[column.c2].stamp != generation) computeColumns(column.c2, y0);
+    if (blends[column.c3].stamp != generation) computeColumns(column.c3, y0);
+    kernelWeights(dx, column.weight);
+    return blendColumns(column, y0, dx, dy);
+}
+
+inline float DemBuffer::blendColumns(const GridColumn& column, int y0, double dx, double dy) const {
+    const ColumnBlend* blends = columnBlends.get();
+    const ColumnBlend& b0 = blends[column.c0];
+    const ColumnBlend& b1 = blends[column.x0];
+    const ColumnBlend& b2 = blends[column.c2];
+    const ColumnBlend& b3 = blends[column.c3];
+    const double d0 = b0.delta;
+    const double d1 = b1.delta;
+    const double d2 = b2.delta;
+    const double d3 = b3.delta;
 
     // NaN marks a column with a missing sample; the comparisons fail for it.
     if (d0 == d0 && d1 == d1 && d2 == d2 && d3 == d3) {
@@ -180,19 +193,71 @@ inline float DemBuffer::bicubic(int x0, int y0, double dx, double dy) const {
         // north-west sample, so that a flat field or a point on a sample gives its height
         // exactly instead of a rounding error below it that truncation would turn into one
         // metre less.
-        double colWeight[4];
-        kernelWeights(dx, colWeight);
-        const double base = blends[x0].anchor;
-        const double sum =
-            (colWeight[0] * ((blends[c0].anchor - base) + d0) + colWeight[1] * d1) +
-            (colWeight[2] * ((blends[c2].anchor - base) + d2) + colWeight[3] * ((blends[c3].anchor - base) + d3));
+        const double* colWeight = column.weight;
+        const double base = b1.anchor;
+        const double sum = (colWeight[0] * ((b0.anchor - base) + d0) + colWeight[1] * d1) +
+                           (colWeight[2] * ((b2.anchor - base) + d2) + colWeight[3] * ((b3.anchor - base) + d3));
         return static_cast<float>(static_cast<int>(base + sum));
     }
 
     int samples[4][4];
     for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c) samples[r][c] = value(x0 - 1 + c, y0 - 1 + r);
+        for (int c = 0; c < 4; ++c) samples[r][c] = value(column.x0 - 1 + c, y0 - 1 + r);
     return bicubicWithMissing(samples, dx, dy);
+}
+
+void DemBuffer::prepareColumns(int first, int last, int y0, double dy) const {
+    if (y0 != cachedRow || dy != cachedDy) prepareRow(y0, dy);
+    const ColumnBlend* blends = columnBlends.get();
+    for (int c = first; c <= last; ++c)
+        if (blends[c].stamp != generation) computeColumns(c, y0);
+}
+
+void DemBuffer::sampleGrid(double north, double west, double latStep, double lonStep, int gridColumns, int gridRows,
+                           Elevation::Interpolation mode, float* out) const {
+    if (gridColumns <= 0 || gridRows <= 0) return;
+    if (mode != Elevation::Bicubic) {
+        for (int j = 0; j < gridRows; ++j) {
+            const double latitude = north - latStep * j;
+            for (int i = 0; i < gridColumns; ++i) *out++ = sample(latitude, west + lonStep * i, mode);
+        }
+        return;
+    }
+    // The columns' cells and weights, once for the whole grid.
+    std::vector<GridColumn> grid(static_cast<std::size_t>(gridColumns));
+    int first = columns;
+    int last = -1;
+    for (int i = 0; i < gridColumns; ++i) {
+        GridColumn& column = grid[static_cast<std::size_t>(i)];
+        column.longitude = west + lonStep * i;
+        // The same arithmetic as a single point, so that the heights are the same to the bit.
+        const double fx = (column.longitude - area.x) / gridx;
+        column.inside = fx >= 0.0 && fx < columnCount;
+        if (!column.inside) continue;
+        column.x0 = static_cast<int>(fx);
+        column.c0 = column.x0 > 0 ? column.x0 - 1 : 0;
+        column.c2 = column.x0 + 1 < columns ? column.x0 + 1 : columns - 1;
+        column.c3 = column.x0 + 2 < columns ? column.x0 + 2 : columns - 1;
+        column.dx = fx - column.x0;
+        kernelWeights(column.dx, column.weight);
+        first = std::min(first, column.c0);
+        last = std::max(last, column.c3);
+    }
+    for (int j = 0; j < gridRows; ++j) {
+        const double latitude = north - latStep * j;
+        const double fy = (area.y - latitude) / gridy;
+        if (!(fy >= 0.0 && fy < rowCount)) {
+            // Outside the block: the single-point path reports it.
+            for (const GridColumn& column : grid) *out++ = sample(latitude, column.longitude, mode);
+            continue;
+        }
+        const int y0 = static_cast<int>(fy);
+        const double dy = fy - y0;
+        if (last >= first) prepareColumns(first, last, y0, dy);
+        for (const GridColumn& column : grid) {
+            *out++ = column.inside ? blendColumns(column, y0, column.dx, dy) : sample(latitude, column.longitude, mode);
+        }
+    }
 }
 
 float DemBuffer::bicubicWithMissing(const int (&samples)[4][4], double dx, double dy) const {
@@ -244,4 +309,29 @@ float Elevation::getElevation(double latitude, double longitude) const {
             return buffer->sample(latitude, longitude, interpolation);
     }
     return NODATA;
+}
+
+void Elevation::getElevations(double north, double west, double latStep, double lonStep, int columns, int rows,
+                              float* out) const {
+    if (columns <= 0 || rows <= 0) return;
+    // The grid's extent (the points move monotonically along a row and down a column).
+    const double lastLat = north - latStep * (rows - 1);
+    const double lastLon = west + lonStep * (columns - 1);
+    const double south = std::min(north, lastLat), top = std::max(north, lastLat);
+    const double left = std::min(west, lastLon), right = std::max(west, lastLon);
+    for (const DemBuffer* buffer : buffers) {
+        const GTRectangle& a = buffer->getArea();
+        const bool holdsAll = left >= a.x && right <= a.x + a.width && top <= a.y && south >= a.y - a.height;
+        if (holdsAll) {
+            buffer->sampleGrid(north, west, latStep, lonStep, columns, rows, interpolation, out);
+            return;
+        }
+        // A block before the one holding the grid takes some of its points: point by point.
+        const bool overlaps = left <= a.x + a.width && right >= a.x && south <= a.y && top >= a.y - a.height;
+        if (overlaps) break;
+    }
+    for (int j = 0; j < rows; ++j) {
+        const double latitude = north - latStep * j;
+        for (int i = 0; i < columns; ++i) *out++ = getElevation(latitude, west + lonStep * i);
+    }
 }

@@ -22,6 +22,13 @@ class DemBuffer {
     // Elevation::NODATA for a point outside the block or an unknown mode.
     virtual float getElevation(double latitude, double longitude, Elevation::Interpolation mode) const;
 
+    // Heights of a grid of points, row after row from the north: point (column, row) lies at
+    // latitude north - latStep * row and longitude west + lonStep * column. Each value is
+    // exactly what getElevation gives for that point; in bicubic mode the weights of each
+    // column and of each row are worked out once instead of at every point.
+    void sampleGrid(double north, double west, double latStep, double lonStep, int gridColumns, int gridRows,
+                    Elevation::Interpolation mode, float* out) const;
+
     const GTRectangle& getArea() const { return area; }
     double getGridX() const { return gridx; }
     double getGridY() const { return gridy; }
@@ -42,6 +49,18 @@ class DemBuffer {
     static double interpolate(const double* weights, const double* values, int count);
 
     float bicubic(int x0, int y0, double dx, double dy) const;
+    // One column of a grid: its cell, its outer neighbours clamped into the block, its weights.
+    struct GridColumn {
+        double longitude;
+        double dx;  // position inside the cell
+        double weight[4];
+        int x0, c0, c2, c3;
+        bool inside;
+    };
+    // The bicubic sum once the columns' blends for the current row are ready.
+    float blendColumns(const GridColumn& column, int y0, double dx, double dy) const;
+    // Makes the blends of the columns first..last current for the row of points (y0, dy).
+    void prepareColumns(int first, int last, int y0, double dy) const;
     // Starts a new row of points (cell row y0, fraction dy): new row weights, no column blend kept.
     void prepareRow(int y0, double dy) const;
     // The vertical blends of the columns from first on for the current row of points.

@@ -53,6 +53,12 @@ class Elevation : public GTObservable {
     bool loadArea(const GTRectangle& rectangle);
     // Height from the loaded blocks, NODATA where none covers the point.
     float getElevation(double latitude, double longitude) const;
+    // Heights of a grid of points, row after row from the north, into out (columns x rows
+    // values): point (column, row) lies at latitude north - latStep * row and longitude
+    // west + lonStep * column. The same values as getElevation point by point, faster when
+    // one block holds the whole grid.
+    void getElevations(double north, double west, double latStep, double lonStep, int columns, int rows,
+                       float* out) const;
 
     Interpolation getInterpolation() const { return interpolation; }
     // Values outside the enumeration are ignored.

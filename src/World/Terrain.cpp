@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 
 #include <cmath>
+#include <vector>
 
 #include "Elevation/Elevation.h"
 #include "SVClasses/Log.h"
@@ -188,8 +189,15 @@ void Terrain::buildGrid() {
         return;  // one quad drawn straight from the projected area
     }
     nbSubdivX = nbSubdivY = n;
-    const Elevation& elevation = Elevation::shared();
     vertices.assign(static_cast<size_t>(n + 1) * static_cast<size_t>(n + 1), vertex{});
+    // The heights come as one grid, row after row from the north: the sampling works out
+    // each row's and each column's weights once.
+    std::vector<float> heights;
+    if (areaLoaded) {
+        heights.resize(vertices.size());
+        Elevation::shared().getElevations(area.y, area.x, area.height / n, area.width / n, n + 1, n + 1,
+                                          heights.data());
+    }
     for (int i = 0; i <= n; ++i) {
         double lon = area.x + (area.width / n) * i;
         for (int j = 0; j <= n; ++j) {
@@ -197,7 +205,7 @@ void Terrain::buildGrid() {
             vertex& v = vertices[static_cast<size_t>(j + i * (n + 1))];
             float alt = 0.0f;
             if (areaLoaded) {
-                float e = elevation.getElevation(lat, lon);
+                float e = heights[static_cast<size_t>(i + j * (n + 1))];
                 GTColor c = seaColor;
                 if (e != Elevation::NODATA) {
                     c = gradient.getColor(e);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -208,5 +209,46 @@ TEST(DemBuffer, BicubicAgreesWithTheLiteralSumInAnyVisitingOrder) {
     for (size_t i : order) {
         auto [fx, fy] = points[i];
         EXPECT_EQ(buffer->getElevation(latOf(fy), lonOf(fx), Elevation::Bicubic), alongRows[i]) << fx << "," << fy;
+    }
+}
+
+TEST(DemBuffer, GridSamplingGivesThePointHeightsToTheBit) {
+    // Rolling relief with holes; grids with a step that is not a binary fraction, that reach
+    // past the block on every side (those points answer NODATA, as single points do) or
+    // that lie on the samples.
+    const int columns = 37, rows = 29;
+    std::vector<short> samples;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c)
+            samples.push_back((c * 5 + r * 11) % 47 == 0
+                                  ? M
+                                  : static_cast<short>(900 + 400 * std::sin(c * 0.37) * std::cos(r * 0.23) + c));
+    auto buffer = makeBuffer(samples, columns, rows);
+    struct Grid {
+        double column, row, step;  // first point (in samples) and step (in samples)
+        int across, down;
+    };
+    const Grid grids[] = {{0.0, 0.0, 0.31, 117, 91}, {-2.3, -1.7, 0.53, 80, 64}, {3.0, 2.0, 1.0, 30, 25}};
+    for (Elevation::Interpolation mode : ALL_MODES) {
+        for (const Grid& g : grids) {
+            const double north = latOf(g.row), west = lonOf(g.column), step = g.step * GRID;
+            std::vector<float> grid(static_cast<size_t>(g.across * g.down));
+            testing::internal::CaptureStderr();
+            buffer->sampleGrid(north, west, step, step, g.across, g.down, mode, grid.data());
+            const std::string gridErrors = testing::internal::GetCapturedStderr();
+            testing::internal::CaptureStderr();
+            int mismatches = 0;
+            for (int j = 0; j < g.down; ++j)
+                for (int i = 0; i < g.across; ++i) {
+                    const float point = buffer->getElevation(north - step * j, west + step * i, mode);
+                    const float fromGrid = grid[static_cast<size_t>(j * g.across + i)];
+                    // Bit for bit: NODATA and NaN alike.
+                    if (std::memcmp(&point, &fromGrid, sizeof point) != 0 && ++mismatches < 5)
+                        ADD_FAILURE() << "mode " << mode << " point " << i << "," << j << ": " << point << " vs "
+                                      << fromGrid;
+                }
+            EXPECT_EQ(testing::internal::GetCapturedStderr(), gridErrors) << "mode " << mode;
+            EXPECT_EQ(mismatches, 0) << "mode " << mode << " first " << g.column << "," << g.row;
+        }
     }
 }

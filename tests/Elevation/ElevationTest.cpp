@@ -159,6 +159,30 @@ TEST_F(ElevationTest, LoadAreaCutsTheCoveringBlockAndSamplesIt) {
     EXPECT_FLOAT_EQ(cat().getElevation(44.0, 6.5), Elevation::NODATA);
 }
 
+TEST_F(ElevationTest, GridOfHeightsMatchesThePointsInsideAndOutsideTheBlocks) {
+    writeDem(dir, "a", 6.0, 46.0, 0.125, 40, 20, -9999,
+             [](int c, int r) -> short { return static_cast<short>(1000 + 13 * c - 7 * r + (c * r) % 9); });
+    cat().scanDir(dir.path().string());
+    ASSERT_TRUE(cat().loadArea(GTRectangle(6.3, 45.625, 0.5, 0.625)));
+    ASSERT_TRUE(cat().loadArea(GTRectangle(6.6, 45.5, 0.5, 0.5)));  // overlaps the first block
+    for (Elevation::Interpolation mode : {Elevation::Bilinear, Elevation::Bicubic}) {
+        cat().setInterpolation(mode);
+        // Inside the first block; across both blocks; reaching outside every block.
+        const double grids[][4] = {{45.6, 6.31, 0.0123, 0.0171}, {45.45, 6.4, 0.011, 0.013}, {45.7, 6.2, 0.02, 0.03}};
+        for (const auto& g : grids) {
+            const int across = 37, down = 41;
+            std::vector<float> heights(across * down);
+            testing::internal::CaptureStderr();  // points outside a block are reported
+            cat().getElevations(g[0], g[1], g[2], g[3], across, down, heights.data());
+            for (int j = 0; j < down; ++j)
+                for (int i = 0; i < across; ++i)
+                    ASSERT_EQ(heights[j * across + i], cat().getElevation(g[0] - g[2] * j, g[1] + g[3] * i))
+                        << "mode " << mode << " grid at " << g[0] << "," << g[1] << " point " << i << "," << j;
+            testing::internal::GetCapturedStderr();
+        }
+    }
+}
+
 TEST_F(ElevationTest, AreaEndingInTheLastGridStepIsClampedToTheLastSample) {
     writeDem(dir, "a", 6.0, 46.0, 0.125, 8, 8, -9999, varied);  // samples up to 6.875E, 45.125N
     cat().scanDir(dir.path().string());

@@ -42,24 +42,31 @@ GTCoordinates GTCoordinates::geo2rect() const {
 }
 
 double GTCoordinates::distTo(const GTCoordinates& other) const {
-    const double phi1 = lat * kDegToRad;
-    const double lambda1 = lon * kDegToRad;
-    const double phi2 = other.lat * kDegToRad;
-    const double lambda2 = other.lon * kDegToRad;
+    return distance(surfaceTerms(), other.surfaceTerms());
+}
+
+GTCoordinates::SurfaceTerms GTCoordinates::surfaceTerms() const {
+    SurfaceTerms t;
+    t.phi = lat * kDegToRad;
+    t.lambda = lon * kDegToRad;
+    t.sinPhi = std::sin(t.phi);
+    t.cosPhi = std::cos(t.phi);
     // The distance from the earth's centre, |geo2rect()|: the longitude does not change it,
-    // so its sine and cosine are left out (this runs once per fix for every track length).
+    // so its sine and cosine are left out.
     const double h = std::isnan(alt) ? 0.0 : alt;
-    const double sinPhi1 = std::sin(phi1);
-    const double cosPhi1 = std::cos(phi1);
-    const double n = std::fabs(kSemiMajorAxis / std::sqrt(1.0 - kEccentricitySquared * sinPhi1 * sinPhi1));
-    const double equatorial = (h + n) * cosPhi1;
-    const double polar = (n * kOneMinusEccentricitySquared + h) * sinPhi1;
-    const double rho = std::sqrt(equatorial * equatorial + polar * polar);
-    const double sDPhi = std::sin((phi1 - phi2) / 2.0);
-    const double sDLambda = std::sin((lambda1 - lambda2) / 2.0);
-    const double a = sDPhi * sDPhi + cosPhi1 * std::cos(phi2) * sDLambda * sDLambda;
+    const double n = std::fabs(kSemiMajorAxis / std::sqrt(1.0 - kEccentricitySquared * t.sinPhi * t.sinPhi));
+    const double equatorial = (h + n) * t.cosPhi;
+    const double polar = (n * kOneMinusEccentricitySquared + h) * t.sinPhi;
+    t.rho = std::sqrt(equatorial * equatorial + polar * polar);
+    return t;
+}
+
+double GTCoordinates::distance(const SurfaceTerms& from, const SurfaceTerms& to) {
+    const double sDPhi = std::sin((from.phi - to.phi) / 2.0);
+    const double sDLambda = std::sin((from.lambda - to.lambda) / 2.0);
+    const double a = sDPhi * sDPhi + from.cosPhi * to.cosPhi * sDLambda * sDLambda;
     // Antipodal rounding can push a above 1, where asin has no value.
-    return 2.0 * rho * std::asin(std::sqrt(std::min(a, 1.0)));
+    return 2.0 * from.rho * std::asin(std::sqrt(std::min(a, 1.0)));
 }
 
 double GTCoordinates::getCourseTo(const GTCoordinates& other) const {

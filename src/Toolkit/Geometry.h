@@ -58,6 +58,17 @@ class GTCoordinates : public Positionable {
     // Metres along the surface (haversine on a sphere whose radius is this position's
     // distance from the Earth's centre).
     double distTo(const GTCoordinates& other) const;
+    // The terms of distTo that depend on one position only, so that a sum along many
+    // positions works each of them out once: distance(terms(a), terms(b)) == a.distTo(b).
+    struct SurfaceTerms {
+        double phi;     // latitude [rad]
+        double lambda;  // longitude [rad]
+        double sinPhi;
+        double cosPhi;
+        double rho;  // distance from the Earth's centre [m]
+    };
+    SurfaceTerms surfaceTerms() const;
+    static double distance(const SurfaceTerms& from, const SurfaceTerms& to);
     // Initial course towards other in degrees, 0 north, 90 east, in [0, 360).
     double getCourseTo(const GTCoordinates& other) const;
     // Distance, course and reverse course in one pass; null pointers are skipped.

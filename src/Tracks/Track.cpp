@@ -173,8 +173,14 @@ float Track::getDuration() {
 
 float Track::getDistanceAlongTrack(unsigned from, unsigned to) const {
     if (!validRange(from, to)) return NaN;
+    // Each fix's trigonometric terms once, not once for each of its two legs.
     double sum = 0.0;
-    for (unsigned i = from; i < to; ++i) sum += (*this)[i]->getPosition().distTo((*this)[i + 1]->getPosition());
+    GTCoordinates::SurfaceTerms previous = (*this)[from]->getPosition().surfaceTerms();
+    for (unsigned i = from + 1; i <= to; ++i) {
+        const GTCoordinates::SurfaceTerms next = (*this)[i]->getPosition().surfaceTerms();
+        sum += GTCoordinates::distance(previous, next);
+        previous = next;
+    }
     return static_cast<float>(sum);
 }
 

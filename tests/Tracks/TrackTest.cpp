@@ -50,6 +50,26 @@ TEST(Track, LengthDurationAndSpeeds) {
     EXPECT_FLOAT_EQ(t.getAverageVerticalSpeed(0, 2), 20.0f / 120.0f);
 }
 
+TEST(Track, DistanceAlongTrackIsThePairwiseSumToTheBit) {
+    // A wandering flight across the date line and close to a pole, with altitudes that come
+    // and go: the sum works each fix's terms out once, and must give what the legs give.
+    Track t;
+    for (int i = 0; i < 400; ++i) {
+        const float lat = static_cast<float>(i < 200 ? 45.0 + 0.003 * i + 0.01 * std::sin(i * 0.7) : 89.9 - 0.0001 * i);
+        const float lon = static_cast<float>(179.95 + 0.0007 * i - (i > 100 ? 360.0 : 0.0));
+        auto* p = i % 7 == 3 ? new TrackPoint(1000 + i, lat, lon)
+                             : new TrackPoint(1000 + i, lat, lon, static_cast<float>(500 + 3000 * std::sin(i * 0.05)));
+        p->setTrack(&t);
+        t.push_back(p);
+    }
+    for (auto [from, to] : std::vector<std::pair<unsigned, unsigned>>{{0, 399}, {17, 18}, {95, 260}}) {
+        double sum = 0.0;
+        for (unsigned i = from; i < to; ++i) sum += t[i]->getPosition().distTo(t[i + 1]->getPosition());
+        EXPECT_EQ(t.getDistanceAlongTrack(from, to), static_cast<float>(sum)) << from << "," << to;
+    }
+    EXPECT_EQ(t.getLength(), t.getDistanceAlongTrack(0, 399));
+}
+
 TEST(Track, InvalidRangesGiveNaN) {
     Track t;
     fill(t, {100, 150, 120});

@@ -5,6 +5,7 @@
 #include "Toolkit/Exceptions.h"
 #include "UI/CalibrationImageView.h"
 #include "UI/CalibrationSystemBox.h"
+#include "UI/GTGeoCoordinatesFormatter.h"
 #include "UI/PositionField.h"
 #include "UI/RasterImage.h"
 
@@ -223,11 +224,8 @@ void ImageCalibrationController::showPointer(const QPointF& p) {
     double x = p.x();
     double y = p.y();
     if (cal.imageToLatLon(x, y)) {
-        PositionField lat(true);
-        PositionField lon(false);
-        lat.setValue(y);
-        lon.setValue(x);
-        text += "   " + lat.text() + "  " + lon.text();
+        text += "   " + applicationLatitudeFormatter().displayText(y) + "  " +
+                applicationLongitudeFormatter().displayText(x);
     }
     pointerText->setText(text);
 }

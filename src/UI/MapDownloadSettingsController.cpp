@@ -8,6 +8,7 @@
 #include "SVClasses/SVViewManager.h"
 #include "SVClasses/UIProvider.h"
 #include "Toolkit/GTProperties.h"
+#include "UI/GTGeoCoordinatesView.h"
 #include "UI/MapDownloader.h"
 #include "UI/OGLView.h"
 #include "UI/PositionField.h"
@@ -67,11 +68,9 @@ MapDownloadSettingsController::MapDownloadSettingsController(MapsDownload& servi
     type = new QComboBox;
     for (const char* const* t = svc.getUserSelectableTypes(); *t; ++t) type->addItem(*t);
     form->addRow(tr("Type:"), type);
-    auto* centre = new QHBoxLayout;
-    centre->addWidget(centreLat = new PositionField(true));
-    centre->addWidget(centreLon = new PositionField(false));
-    centreLat->setObjectName("centreLatitude");
-    centreLon->setObjectName("centreLongitude");
+    centre = new GTGeoCoordinatesView;
+    centre->latitudeField()->setObjectName("centreLatitude");
+    centre->longitudeField()->setObjectName("centreLongitude");
     form->addRow(tr("Centre:"), centre);
     auto* area = new QHBoxLayout;
     area->addWidget(areaWidth = new QLineEdit);
@@ -149,13 +148,11 @@ MapDownloadSettingsController::MapDownloadSettingsController(MapsDownload& servi
         svc.setUserSelectedType(t);
         refresh();
     });
-    auto centreEdited = [this] {
-        if (!std::isnan(centreLat->value()) && !std::isnan(centreLon->value()))
-            svc.setReference(centreLon->value(), centreLat->value());
+    connect(centre, &GTGeoCoordinatesView::positionChanged, this, [this] {
+        if (!std::isnan(centre->latitude()) && !std::isnan(centre->longitude()))
+            svc.setReference(centre->longitude(), centre->latitude());
         refresh();
-    };
-    connect(centreLat, &QLineEdit::editingFinished, this, centreEdited);
-    connect(centreLon, &QLineEdit::editingFinished, this, centreEdited);
+    });
     connect(areaWidth, &QLineEdit::editingFinished, this, &MapDownloadSettingsController::areaEdited);
     connect(areaHeight, &QLineEdit::editingFinished, this, &MapDownloadSettingsController::areaEdited);
     connect(inDegrees, &QCheckBox::toggled, this, [this] { refresh(); });
@@ -249,8 +246,8 @@ void MapDownloadSettingsController::refresh() {
     double lon = 0;
     double lat = 0;
     svc.getReference(lon, lat);
-    centreLat->setValue(lat);
-    centreLon->setValue(lon);
+    centre->setLatitude(lat);
+    centre->setLongitude(lon);
     double w = 0;
     double h = 0;
     svc.getExtents(w, h);

@@ -14,7 +14,7 @@ class GTProperties;
 class MapDownloader;
 class MapsDownload;
 class OGLView;
-class PositionField;
+class GTGeoCoordinatesView;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -65,8 +65,7 @@ class MapDownloadSettingsController : public QWidget {
     QLineEdit* address;
     QLabel* addressNote;
     QComboBox* type;
-    PositionField* centreLat;
-    PositionField* centreLon;
+    GTGeoCoordinatesView* centre;
     QLineEdit* areaWidth;
     QLineEdit* areaHeight;
     QCheckBox* inDegrees;

@@ -4,6 +4,7 @@
 #include "SVClasses/SVUnits.h"
 #include "SVClasses/SVViewManager.h"
 #include "SVClasses/Skyvell.h"
+#include "UI/GTGeoCoordinatesFormatter.h"
 #include "UI/MouseModeSelector.h"
 #include "UI/NotificationHub.h"
 #include "UI/OpenGLViewBridge.h"
@@ -61,6 +62,7 @@ void OGLView::setViewManager(SVViewManager* m) {
     if (units && !observedUnits) {
         units->addObserver(bridge.get());
         observedUnits = units;
+        GTGeoCoordinatesFormatter::followPositionFormat(units->getPositionFormater().getType());
     }
     glContextInitialized = false;
     backBufferOK = false;

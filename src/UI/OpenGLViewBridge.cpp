@@ -1,12 +1,14 @@
 #include "UI/OpenGLViewBridge.h"
 
-#include "UI/NotificationHub.h"
+#include "SVClasses/SVUnits.h"
+#include "UI/GTGeoCoordinatesFormatter.h"
 
 #include <QWidget>
 
 void OpenGLViewBridge::refresh() { view->update(); }
 
-void OpenGLViewBridge::update(GTObservable*, const char*) {
-    // The units changed: position texts must be written again.
-    NotificationHub::instance().post(NotificationHub::COORDINATES_FORMAT);
+void OpenGLViewBridge::update(GTObservable* source, const char*) {
+    // The units changed: position texts are written again in the user's format.
+    if (auto* u = dynamic_cast<SVUnits*>(source))
+        GTGeoCoordinatesFormatter::followPositionFormat(u->getPositionFormater().getType());
 }

@@ -3,8 +3,9 @@
 #include "Document/SVDocument.h"
 #include "SVClasses/Log.h"
 #include "SVClasses/SVUnits.h"
-#include "Toolkit/GTPositionFormater.h"
 #include "UI/DisplayTime.h"
+#include "UI/GTGeoCoordinatesView.h"
+#include "UI/PositionField.h"
 #include "Waypoint/Waypoint.h"
 
 #include <QComboBox>
@@ -62,8 +63,13 @@ WaypointInfoPage::WaypointInfoPage(QWidget* parent) : QWidget(parent) {
     form->addRow(tr("Name:"), name = textField("waypointName", &WaypointImpl::setName));
     form->addRow(tr("Comment:"), comment = textField("waypointComment", &WaypointImpl::setComment));
     form->addRow(tr("Description:"), description = textField("waypointDescription", &WaypointImpl::setDescription));
-    form->addRow(tr("Latitude:"), latitude = coordinateField("waypointLatitude", true));
-    form->addRow(tr("Longitude:"), longitude = coordinateField("waypointLongitude", false));
+    position = new GTGeoCoordinatesView(this);
+    position->latitudeField()->setObjectName("waypointLatitude");
+    position->longitudeField()->setObjectName("waypointLongitude");
+    connect(position, &GTGeoCoordinatesView::positionChanged, this, [this] {
+        if (!filling) positionChanged();
+    });
+    form->addRow(tr("Latitude, longitude:"), position);
     symbol = new QComboBox(this);
     symbol->setObjectName("waypointSymbol");
     symbol->setEditable(true);
@@ -110,27 +116,10 @@ QLineEdit* WaypointInfoPage::textField(const char* objectName, void (WaypointImp
     return edit;
 }
 
-QLineEdit* WaypointInfoPage::coordinateField(const char* objectName, bool) {
-    auto* edit = new QLineEdit(this);
-    edit->setObjectName(objectName);
-    connect(edit, &QLineEdit::editingFinished, this, [this, edit] {
-        if (filling || !edit->isModified()) return;
-        edit->setModified(false);
-        positionChanged();
-    });
-    return edit;
-}
-
-int WaypointInfoPage::coordinateFormat() const {
-    const int type = units ? units->getPositionFormater().getType() : GTPositionFormater::Degree;
-    return type <= GTPositionFormater::DegreeMinuteSecond ? type : GTPositionFormater::Degree;
-}
-
 void WaypointInfoPage::showCoordinates() {
-    const GTPositionFormater f(static_cast<GTPositionFormater::Type>(coordinateFormat()));
     const GTCoordinates& pos = waypoint->getPosition();
-    latitude->setText(text(f.formatLatitude(pos.lat, true)));
-    longitude->setText(text(f.formatLongitude(pos.lon, true)));
+    position->setLatitude(pos.lat);
+    position->setLongitude(pos.lon);
 }
 
 void WaypointInfoPage::showWaypoint(Waypoint* w, SVDocument* doc, const QString& documentName, const SVUnits& u) {
@@ -159,8 +148,7 @@ void WaypointInfoPage::showWaypoint(Waypoint* w, SVDocument* doc, const QString&
     const double alt = w->getPosition().alt;
     elevation->setText(std::isnan(alt) ? QString() : text(u.getAltitudeUnit().format(alt, DIGITS)));
     date->setText(w->getTime() != 0 ? DisplayTime::dateTime(w->getTime()) : QString());
-    for (QWidget* f :
-         std::initializer_list<QWidget*>{name, comment, description, latitude, longitude, symbol, elevation})
+    for (QWidget* f : std::initializer_list<QWidget*>{name, comment, description, position, symbol, elevation})
         f->setEnabled(editable != nullptr);
     deleteButton->setEnabled(canDeleteWaypoint());
     filling = false;
@@ -179,15 +167,12 @@ void WaypointInfoPage::edited() {
 void WaypointInfoPage::positionChanged() {
     if (!editable) return;
     const GTCoordinates old = editable->getPosition();
-    int latError = 0, lonError = 0;
-    const double lat = GTPositionFormater::parse(latitude->text().toStdString(), true, latError);
-    const double lon = GTPositionFormater::parse(longitude->text().toStdString(), false, lonError);
-    if (latError) logFailure("Validate", "latitude", latitude->text());
-    if (lonError) logFailure("Validate", "longitude", longitude->text());
+    const double lat = position->latitude();
+    const double lon = position->longitude();
     GTCoordinates pos = old;
     // A value outside the globe keeps the old one; -180 is written as 180.
-    if (!latError && (std::isnan(lat) || std::fabs(lat) <= MAX_LATITUDE)) pos.lat = lat;
-    if (!lonError && (std::isnan(lon) || (lon > -MAX_LONGITUDE && lon <= MAX_LONGITUDE))) pos.lon = lon;
+    if (std::isnan(lat) || std::fabs(lat) <= MAX_LATITUDE) pos.lat = lat;
+    if (std::isnan(lon) || (lon > -MAX_LONGITUDE && lon <= MAX_LONGITUDE)) pos.lon = lon;
     const bool moved = !same(pos.lat, old.lat) || !same(pos.lon, old.lon);
     if (moved) editable->setCoordinates(pos);
     filling = true;

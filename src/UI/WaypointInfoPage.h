@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+class GTGeoCoordinatesView;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -31,15 +32,12 @@ class WaypointInfoPage : public QWidget {
 
   private:
     QLineEdit* textField(const char* name, void (WaypointImpl::*setter)(const std::string&));
-    QLineEdit* coordinateField(const char* name, bool isLatitude);
     // Applies an edit to the waypoint and tells the document.
     void edited();
     void positionChanged();
     void elevationChanged();
     void symbolChanged();
     void showCoordinates();
-    // The coordinate fields show the user's format, or decimal degrees for a UTM choice.
-    int coordinateFormat() const;
 
     Waypoint* waypoint = nullptr;
     WaypointImpl* editable = nullptr;
@@ -49,8 +47,7 @@ class WaypointInfoPage : public QWidget {
     QLineEdit* name;
     QLineEdit* comment;
     QLineEdit* description;
-    QLineEdit* latitude;
-    QLineEdit* longitude;
+    GTGeoCoordinatesView* position;
     QComboBox* symbol;
     QLineEdit* elevation;
     QLineEdit* date;

@@ -7,13 +7,17 @@
 #include "Tracks/Track.h"
 #include "UI/DisplayTime.h"
 #include "UI/SVNSDocument.h"
+#include "UI/WaypointIconTable.h"
 #include "Waypoint/Waypoint.h"
+#include "World/SymbolIconSource.h"
 #include "World/TrackRender.h"
 #include "World/WaypointsRender.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIcon>
 #include <QMenu>
+#include <QPixmap>
 #include <QPushButton>
 #include <QSettings>
 #include <QTabWidget>
@@ -36,6 +40,13 @@ QTableWidget* readOnlyTable(const char* name) {
 }
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
+
+// The picture of a symbol name from the installed icon table, none when it has no icon.
+QIcon symbolIcon(const std::string& symbol) {
+    const auto* table = dynamic_cast<const WaypointIconTable*>(SymbolIconSource::shared());
+    const QImage image = table ? table->icon(q(symbol)) : QImage();
+    return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
+}
 }  // namespace
 
 SVDocWindowController::SVDocWindowController(SVNSDocument* document, QWidget* parent)
@@ -158,6 +169,7 @@ void SVDocWindowController::fillWaypoints() {
             else if (::units)
                 text = q(DocumentTableText::waypointCell(w, column, *::units));
             auto* item = new QTableWidgetItem(text);
+            if (column == "Symbol") item->setIcon(symbolIcon(w.getSymbol()));
             // Numbers sort as numbers, not as their texts.
             if (column == "Latitude") item->setData(Qt::UserRole, w.getPosition().getLatitude());
             item->setData(WAYPOINT_ROLE, QVariant::fromValue(reinterpret_cast<quintptr>(&w)));

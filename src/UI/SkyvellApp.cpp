@@ -13,6 +13,8 @@
 #include "UI/QtTextRasterizer.h"
 #include "UI/QtUIProvider.h"
 #include "UI/ViewPreferences.h"
+#include "UI/WaypointIconTable.h"
+#include "World/SymbolIconSource.h"
 #include "World/TextRasterizer.h"
 
 #include <QApplication>
@@ -64,6 +66,7 @@ SkyvellApp::~SkyvellApp() {
     // A provider that goes away hands the shared role back to the console one.
     uiProvider.reset();
     if (TextRasterizer::shared() == rasterizer.get()) TextRasterizer::setShared(nullptr);
+    if (SymbolIconSource::shared() == symbolIcons.get()) SymbolIconSource::setShared(nullptr);
 }
 
 void SkyvellApp::start(const Options& options) {
@@ -75,6 +78,8 @@ void SkyvellApp::start(const Options& options) {
     uiProvider->setShared();
     rasterizer = std::make_unique<QtTextRasterizer>();
     TextRasterizer::setShared(rasterizer.get());
+    symbolIcons = std::make_unique<WaypointIconTable>(WaypointIconTable::resourceFolder());
+    SymbolIconSource::setShared(symbolIcons.get());
 
     Skyvell::handle().setSupportFolder(options.supportDir.toStdString());
     try {

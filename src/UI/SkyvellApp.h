@@ -15,6 +15,7 @@ class MainWindow;
 class QtMessageArea;
 class QtTextRasterizer;
 class QtUIProvider;
+class WaypointIconTable;
 
 class SkyvellApp : public QObject {
     Q_OBJECT
@@ -42,6 +43,7 @@ class SkyvellApp : public QObject {
 
     std::unique_ptr<QtUIProvider> uiProvider;
     std::unique_ptr<QtTextRasterizer> rasterizer;
+    std::unique_ptr<WaypointIconTable> symbolIcons;
     std::unique_ptr<DocumentController> docs;
     std::unique_ptr<MainWindow> window;
     std::unique_ptr<QtMessageArea> messageArea;

@@ -10,6 +10,7 @@
 #include "Toolkit/Projection.h"
 #include "Waypoint/GeoDB.h"
 #include "Waypoint/Waypoint.h"
+#include "World/SymbolIconSource.h"
 #include "World/World3D.h"
 
 namespace {
@@ -122,7 +123,8 @@ void WaypointsRender::makeLabel(WaypointRenderParameters& e) const {
         e.nameTex = std::make_unique<StringTexture>(name, g.stringAttributes, g.secStringAttributes, g.textColor,
                                                     g.boxColor, g.borderColor);
     }
-    // Symbol icons come with the waypoint symbol table; until then labels carry none.
+    const SymbolIconSource* icons = SymbolIconSource::shared();
+    e.nameTex->setIcon(icons && w ? icons->iconForSymbol(w->getSymbol()) : RGBAImage());
 }
 
 void WaypointsRender::createWaypointRender(Positionable* p) const {

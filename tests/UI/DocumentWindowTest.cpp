@@ -102,6 +102,10 @@ TEST_F(DocumentWindow, ListsSortsAndSelectsInBothDirections) {
     EXPECT_EQ(win->tracksTable()->horizontalHeaderItem(0)->text(), "Points");
     EXPECT_EQ(win->tracksTable()->item(0, 0)->text(), QString::number(core()->getTrack(0)->size()));
     ASSERT_EQ(win->waypointsTable()->rowCount(), nWaypoints);
+    // The symbols of this file ("City (Small)", "Flag, Blue") have their icons.
+    for (int r = 0; r < nWaypoints; ++r)
+        EXPECT_FALSE(win->waypointsTable()->item(r, 1)->icon().isNull())
+            << win->waypointsTable()->item(r, 1)->text().toStdString();
 
     // Sorting by name, both ways, with a click on the header.
     win->tabs()->setCurrentIndex(SVDocWindowController::WaypointsTab);

@@ -8,6 +8,7 @@
 #include "Tracks/TrackPoint.h"
 #include "Waypoint/SimpleGeoDB.h"
 #include "Waypoint/Waypoint.h"
+#include "World/SymbolIconSource.h"
 #include "World/TextRasterizer.h"
 #include "World/TrackRender.h"
 #include "World/WaypointsRender.h"
@@ -33,6 +34,18 @@ class BlockRasterizer : public TextRasterizer {
     int calls = 0;
 };
 
+// One opaque green 8 x 8 icon, for the symbol "Summit" only.
+class GreenSummitIcon : public SymbolIconSource {
+  public:
+    RGBAImage iconForSymbol(const std::string& symbol) const override {
+        RGBAImage img;
+        if (symbol != "Summit") return img;
+        img.width = img.height = 8;
+        for (int i = 0; i < 64; ++i) img.bytes.insert(img.bytes.end(), {0, 255, 0, 255});
+        return img;
+    }
+};
+
 class WaypointsRenderTest : public SceneTest {
   protected:
     void SetUp() override {
@@ -44,6 +57,7 @@ class WaypointsRenderTest : public SceneTest {
     }
     void TearDown() override {
         TextRasterizer::setShared(nullptr);
+        SymbolIconSource::setShared(nullptr);
         if (world && render) world->remove(render.get());
         render.reset();
     }
@@ -189,6 +203,35 @@ TEST_F(WaypointsRenderTest, LabelsSitOnTopOfTheirSymbol) {
     world->display();
     f = worldtest::readFrame(worldtest::VIEW_W, worldtest::VIEW_H);
     EXPECT_LT(f.at(ax + 10, ay + 6)[1], 200);
+}
+
+TEST_F(WaypointsRenderTest, LabelsCarryTheIconOfTheirSymbol) {
+    BlockRasterizer raster;
+    TextRasterizer::setShared(&raster);
+    GreenSummitIcon icons;
+    SymbolIconSource::setShared(&icons);
+    WaypointImpl* p = addWaypoint("Top", 46.0, 7.0);
+    p->setSymbol("Summit");
+    render->waypointModified(p);
+    lookAt(AREA);
+    const auto labelAt = [&](int dx, int dy) {
+        world->display();
+        worldtest::Frame f = worldtest::readFrame(worldtest::VIEW_W, worldtest::VIEW_H);
+        GTPoint s = proj.project(p->getPosition());
+        worldtest::Pixel anchor =
+            worldtest::projectToWindow(s.x, s.y, 2 * world->getView().distance / 500 * render->getSize());
+        const unsigned char* c =
+            f.at(static_cast<int>(std::floor(anchor.x)) + dx, static_cast<int>(std::floor(anchor.y)) + dy);
+        return std::vector<int>{c[0], c[1], c[2]};
+    };
+    // Icon at the left margin (2 px), vertically centred in the 14 px label; the text
+    // after it, one margin further.
+    EXPECT_EQ(labelAt(5, 7), (std::vector<int>{0, 255, 0}));
+    EXPECT_EQ(labelAt(2 + 8 + 2 + 3, 7), (std::vector<int>{255, 255, 255}));
+    // Another symbol without a picture: the text takes the icon's place again.
+    p->setSymbol("Nowhere");
+    render->waypointModified(p);
+    EXPECT_EQ(labelAt(5, 7), (std::vector<int>{255, 255, 255}));
 }
 
 TEST_F(WaypointsRenderTest, WithoutRasteriserLabelsAreSkipped) {

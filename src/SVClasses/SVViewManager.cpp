@@ -332,6 +332,7 @@ void SVViewManager::setMap(const std::shared_ptr<Map>& aMap, bool modulate, bool
     if (aMap) {
         // A map the texture refuses (no geotransform) throws and leaves no map shown.
         texture = new Texture(aMap->getDataset(), modulate ? Texture::Modulate : Texture::Decal, divideBy2);
+        texture->setGLOptions(textureOptions);
         map = aMap;
     }
     terrain->setMap(texture);
@@ -341,9 +342,20 @@ void SVViewManager::setMap(const std::shared_ptr<Map>& aMap, bool modulate, bool
     world3D->setDisplaySize(static_cast<float>(w), static_cast<float>(h));
 }
 
+void SVViewManager::setMapTextureOptions(const TextureGLOptions& options) {
+    textureOptions = options;
+    if (!texture) return;
+    texture->setGLOptions(options);
+    // The terrain's drawing holds the combination mode: it is made again.
+    terrain->setMap(texture);
+    world3D->refresh();
+}
+
 void SVViewManager::setModulateMap(bool modulate) {
     if (texture) {
         texture->setEnvironmentMode(modulate ? Texture::Modulate : Texture::Decal);
+        // The texture was made again: the terrain's drawing binds the new one.
+        terrain->setMap(texture);
         world3D->refresh();
     }
 }

@@ -14,6 +14,7 @@
 #include "Toolkit/Serializable.h"
 #include "Tracks/AltitudeSource.h"
 #include "World/SelectionResult.h"
+#include "World/TextureGLOptions.h"
 #include "World/TrackRender.h"
 #include "World/WaypointsRender.h"
 
@@ -99,6 +100,10 @@ class SVViewManager : public GTSettings, public GTObserver {
     void setMap(const std::shared_ptr<Map>& aMap, bool modulate, bool divideBy2);
     std::shared_ptr<Map> getMap() const { return map; }
     void setModulateMap(bool modulate);
+    // How the draped map's texture combines, wraps and what border it shows, for this run
+    // (never saved); applied in the current OpenGL context and kept for maps draped later.
+    void setMapTextureOptions(const TextureGLOptions& options);
+    const TextureGLOptions& getMapTextureOptions() const { return textureOptions; }
 
     // Selection and links; every one notifies the observers.
     void objectSelected(const SelectionResult& item);
@@ -162,6 +167,7 @@ class SVViewManager : public GTSettings, public GTObserver {
     std::list<WorldObject*> selection;
     std::shared_ptr<Map> map;
     Texture* texture = nullptr;
+    TextureGLOptions textureOptions;
     GTColor selectionColor;
     SVDocument* frontDocument = nullptr;
     // How documents made while this manager is the shared one reach it.

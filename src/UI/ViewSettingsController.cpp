@@ -3,7 +3,11 @@
 #include "SVClasses/Log.h"
 #include "SVClasses/SVViewManager.h"
 #include "Toolkit/Geometry.h"
+#include "UI/ColorWell.h"
+#include "UI/GTGeoCoordinatesView.h"
 #include "UI/OGLView.h"
+#include "UI/PositionField.h"
+#include "World/TextureGLOptions.h"
 #include "World/World3D.h"
 
 #include <QCheckBox>
@@ -17,8 +21,21 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 const GLint FOG_MODES[] = {GL_LINEAR, GL_EXP, GL_EXP2};
+const GLint TEXTURE_ENV_MODES[] = {GL_REPLACE, GL_DECAL, GL_MODULATE, GL_BLEND};
+const GLint TEXTURE_WRAP_MODES[] = {GL_CLAMP, GL_CLAMP_TO_BORDER, GL_CLAMP_TO_EDGE, GL_REPEAT};
+
+QComboBox* menu(const char* name, const QStringList& items, int current) {
+    auto* m = new QComboBox;
+    m->setObjectName(name);
+    m->addItems(items);
+    m->setCurrentIndex(current);
+    return m;
+}
 
 QDoubleSpinBox* field(const char* name, double min, double max, int decimals, double value) {
     auto* f = new QDoubleSpinBox;
@@ -46,16 +63,27 @@ ViewSettingsController::ViewSettingsController(SVViewManager* viewManager, OGLVi
     form->addRow(tr("Vertical scale:"), verticalScale);
     form->addRow(QString(), drawWireframe);
     form->addRow(QString(), modulateCB);
+    // The map's own defaults: modulated by the relief, clamped to its edge.
+    textureEnv = menu("textureEnv", {tr("Replace"), tr("Decal"), tr("Modulate"), tr("Blend")}, 2);
+    textureClamp = menu("textureClamp", {tr("Clamp"), tr("Clamp to border"), tr("Clamp to edge"), tr("Repeat")}, 2);
+    borderColor = new ColorWell(tr("Map border colour"));
+    borderColor->setObjectName("borderColor");
+    borderColor->setColor(QColor(Qt::black));
+    form->addRow(tr("Map texture:"), textureEnv);
+    form->addRow(tr("Beyond the map:"), textureClamp);
+    form->addRow(tr("Border colour:"), borderColor);
     layout->addLayout(form);
 
     auto* areaBox = new QGroupBox(tr("Displayed area (degrees)"));
     auto* areaForm = new QFormLayout(areaBox);
-    ulLat = field("ulLat", -90, 90, 4, 0);
-    ulLon = field("ulLon", -180, 180, 4, 0);
+    areaCorner = new GTGeoCoordinatesView;
+    areaCorner->latitudeField()->setObjectName("ulLat");
+    areaCorner->longitudeField()->setObjectName("ulLon");
+    areaCorner->setLatitude(0);
+    areaCorner->setLongitude(0);
     areaWidth = field("width", 0.001, MAX_AREA_DEGREES, 4, 0.5);
     areaHeight = field("height", 0.001, MAX_AREA_DEGREES, 4, 0.5);
-    areaForm->addRow(tr("North latitude:"), ulLat);
-    areaForm->addRow(tr("West longitude:"), ulLon);
+    areaForm->addRow(tr("North-west corner:"), areaCorner);
     areaForm->addRow(tr("Width, height:"), [&] {
         auto* row = new QHBoxLayout;
         row->addWidget(areaWidth);
@@ -105,8 +133,15 @@ ViewSettingsController::ViewSettingsController(SVViewManager* viewManager, OGLVi
         vm->getWorld3D()->setNeedsDisplay(false);
     });
     connect(modulateCB, &QCheckBox::clicked, this, [this](bool on) {
-        if (vm) vm->setModulateMap(on);
+        if (!vm) return;
+        // The map's texture is built again, in the view's context.
+        if (view && view->context()) view->makeCurrent();
+        vm->setModulateMap(on);
+        if (view && view->context()) view->doneCurrent();
     });
+    connect(textureEnv, QOverload<int>::of(&QComboBox::activated), this, &ViewSettingsController::applyTexture);
+    connect(textureClamp, QOverload<int>::of(&QComboBox::activated), this, &ViewSettingsController::applyTexture);
+    connect(borderColor, &ColorWell::colorChosen, this, &ViewSettingsController::applyTexture);
     connect(areaApply, &QPushButton::clicked, this, &ViewSettingsController::applyArea);
     connect(fogYesNoB, &QCheckBox::clicked, this, &ViewSettingsController::applyFog);
     connect(fogTypeMenu, QOverload<int>::of(&QComboBox::activated), this, &ViewSettingsController::applyFog);
@@ -122,9 +157,10 @@ void ViewSettingsController::refresh() {
     verticalScale->setToolTip(QString::asprintf("Altitude scale: %.1f", vm->getAltitudeZoomFactor()));
     drawWireframe->setChecked(vm->getWorld3D()->isRenderingWireframe());
     const GTRectangle& area = vm->getDisplayedArea();
-    if (area.width > 0 && area.height > 0 && !ulLat->hasFocus()) {
-        ulLat->setValue(area.y);
-        ulLon->setValue(area.x);
+    if (area.width > 0 && area.height > 0 && !areaCorner->latitudeField()->hasFocus() &&
+        !areaCorner->longitudeField()->hasFocus()) {
+        areaCorner->setLatitude(area.y);
+        areaCorner->setLongitude(area.x);
         areaWidth->setValue(area.width);
         areaHeight->setValue(area.height);
     }
@@ -132,9 +168,29 @@ void ViewSettingsController::refresh() {
 
 void ViewSettingsController::applyArea() {
     if (!vm) return;
-    vm->setDisplayedArea(GTRectangle(ulLon->value(), ulLat->value(), areaWidth->value(), areaHeight->value()));
+    const double lat = areaCorner->latitude();
+    const double lon = areaCorner->longitude();
+    // An empty corner field is no area.
+    if (std::isnan(lat) || std::isnan(lon)) return;
+    vm->setDisplayedArea(GTRectangle(lon, lat, areaWidth->value(), areaHeight->value()));
     debug("Updated area");
     vm->getWorld3D()->setNeedsDisplay(false);
+}
+
+void ViewSettingsController::applyTexture() {
+    if (!vm || !view || !view->context()) return;
+    TextureGLOptions options;
+    options.combine = TEXTURE_ENV_MODES[std::max(0, std::min(textureEnv->currentIndex(), 3))];
+    options.wrap = TEXTURE_WRAP_MODES[std::max(0, std::min(textureClamp->currentIndex(), 3))];
+    const QColor c = borderColor->color();
+    const float border[4] = {static_cast<float>(c.redF()), static_cast<float>(c.greenF()),
+                             static_cast<float>(c.blueF()), static_cast<float>(c.alphaF())};
+    std::copy(border, border + 4, options.border);
+    view->makeCurrent();
+    vm->setMapTextureOptions(options);
+    view->doneCurrent();
+    vm->getWorld3D()->setNeedsDisplay(false);
+    view->update();
 }
 
 // Fog is state of the 3D view's OpenGL context, set while it is current.

@@ -1,12 +1,15 @@
 // The view settings beside the 3D view: vertical scale, wire-frame terrain, the draped
-// map's shading, an explicit displayed area, and fog. The vertical scale is kept in the
-// settings; the area, the wire frame and the fog hold for this run.
+// map's shading, how its texture combines and wraps and its border colour, an explicit
+// displayed area, and fog. The vertical scale is kept in the settings; the rest holds for
+// this run.
 #pragma once
 
 #include "UI/PanelObserver.h"
 
 #include <QWidget>
 
+class GTGeoCoordinatesView;
+class ColorWell;
 class OGLView;
 class QCheckBox;
 class QComboBox;
@@ -25,6 +28,8 @@ class ViewSettingsController : public QWidget {
   private:
     void applyArea();
     void applyFog();
+    // The texture choices, in the 3D view's OpenGL context.
+    void applyTexture();
 
     PanelObserver observer;
     SVViewManager* vm;
@@ -32,8 +37,11 @@ class ViewSettingsController : public QWidget {
     QDoubleSpinBox* verticalScale;
     QCheckBox* drawWireframe;
     QCheckBox* modulateCB;
-    QDoubleSpinBox* ulLat;
-    QDoubleSpinBox* ulLon;
+    QComboBox* textureEnv;
+    QComboBox* textureClamp;
+    ColorWell* borderColor;
+    // The north-west corner (ulLat, ulLon).
+    GTGeoCoordinatesView* areaCorner;
     QDoubleSpinBox* areaWidth;
     QDoubleSpinBox* areaHeight;
     QCheckBox* fogYesNoB;

@@ -323,9 +323,8 @@ void Terrain::compileMesh() const {
     auto at = [&](int i, int j) -> const vertex& { return vertices[static_cast<size_t>(j + i * (n + 1))]; };
     if (map) {
         glEnable(GL_TEXTURE_2D);
+        // Binds it with its combination mode.
         map->bindToGLContext();
-        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE,
-                  map->getEnvironmentMode() == Texture::Modulate ? GL_MODULATE : GL_DECAL);
     }
     glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, SHININESS);
     // Each vertex's colour is its ambient and diffuse material on both faces.

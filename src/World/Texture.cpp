@@ -87,7 +87,22 @@ Texture::~Texture() {
 }
 
 void Texture::applyEnvironmentMode() const {
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, envMode == Modulate ? GL_MODULATE : GL_DECAL);
+    const GLint own = envMode == Modulate ? GL_MODULATE : GL_DECAL;
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, glOptions.combine != 0 ? glOptions.combine : own);
+}
+
+// Object state of the bound texture.
+void Texture::applyWrap() const {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, glOptions.wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, glOptions.wrap);
+    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, glOptions.border);
+}
+
+void Texture::setGLOptions(const TextureGLOptions& options) {
+    glOptions = options;
+    if (texName == 0) return;
+    glBindTexture(GL_TEXTURE_2D, texName);
+    applyWrap();
 }
 
 void Texture::bindToGLContext() const {
@@ -172,8 +187,7 @@ int Texture::buildTexels() {
     layout.imageWidth = std::max(1, imageWidth / k);
     layout.imageHeight = std::max(1, imageHeight / k);
 
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    applyWrap();
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     clearGLErrorState(false);

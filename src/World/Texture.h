@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Toolkit/Geometry.h"
+#include "World/TextureGLOptions.h"
 
 #include <GL/gl.h>
 
@@ -33,6 +34,11 @@ class Texture {
     GLuint getTextureName() const { return texName; }
     // Binds the texture and sets the environment mode.
     void bindToGLContext() const;
+
+    // The view settings' choices; they hold across rebuilds of the texture. Applied to the
+    // texture in the current context.
+    void setGLOptions(const TextureGLOptions& options);
+    const TextureGLOptions& getGLOptions() const { return glOptions; }
     // s grows eastward in image columns, t downward in image rows; (0, 0) is the map's
     // top-left corner.
     void getTextureCoordinatesForPoint(const GTCoordinates& point, float& s, float& t) const;
@@ -54,9 +60,11 @@ class Texture {
     };
 
     void applyEnvironmentMode() const;
+    void applyWrap() const;
     int buildTexels();
 
     GDALDataset* gdalData;
+    TextureGLOptions glOptions;
     std::unique_ptr<unsigned char[]> buffer;
     EnvironmentMode envMode;
     int texWidth = 0;

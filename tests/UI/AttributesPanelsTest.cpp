@@ -2,6 +2,8 @@
 // panel changes the setting, the view manager's value and the picture, and the value is back
 // after a restart on the same support folder; the DEM information window and its alert.
 #include "Document/SVDocument.h"
+#include "SVClasses/GdalSetup.h"
+#include "SVClasses/Map.h"
 #include "SVClasses/SVViewManager.h"
 #include "SVClasses/Skyvell.h"
 #include "UI/ColorWell.h"
@@ -23,7 +25,10 @@
 #include "support/SampleDems.h"
 #include "support/TestSupport.h"
 
+#include <gdal_priv.h>
+
 #include <QAction>
+#include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDockWidget>
@@ -36,6 +41,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -115,6 +121,9 @@ class AttributesPanels : public ::testing::Test {
                      std::abs(p.blue() - c.blue()) < 8;
             }
         return n;
+    }
+    static void saveShot(const QImage& image, const char* name) {
+        if (const char* dir = std::getenv("SKYVELL_SCREENSHOT_DIR")) image.save(QString(dir) + "/" + name);
     }
     // Types a number into a field and presses Return.
     static void type(QAbstractSpinBox* field, const QString& text) {
@@ -245,6 +254,82 @@ TEST_F(AttributesPanels, TerrainColoursEditedAndAppliedRecolourTheTerrain) {
 
     restart();
     EXPECT_EQ(vm().getColorGradient().getNumColors(), keys + 1);
+}
+
+// A plain green 64 x 64 map over the middle ninth of the displayed area, draped in the view.
+void drapeGreenSquare(OGLView* view, SVViewManager& vm) {
+    GdalSetup::registerDrivers();
+    const int n = 64;
+    GDALDatasetPtr mem(GetGDALDriverManager()->GetDriverByName("MEM")->Create("", n, n, 3, GDT_Byte, nullptr));
+    for (int b = 1; b <= 3; ++b) {
+        std::vector<GByte> plane(n * n, b == 2 ? 200 : 0);
+        ASSERT_EQ(mem->GetRasterBand(b)->RasterIO(GF_Write, 0, 0, n, n, plane.data(), n, n, GDT_Byte, 0, 0), CE_None);
+    }
+    const GTRectangle area = vm.getDisplayedArea();
+    double t[6] = {area.x + area.width / 3, area.width / 3 / n, 0, area.y - area.height / 3, 0, -area.height / 3 / n};
+    mem->SetGeoTransform(t);
+    mem->SetProjection(SRS_WKT_WGS84_LAT_LONG);
+    view->makeCurrent();
+    vm.setMap(std::make_shared<Map>(std::move(mem), "green"), true, false);
+    view->doneCurrent();
+}
+
+TEST_F(AttributesPanels, MapTextureCombinationWrapAndBorderChosenInTheViewSettingsRedrawTheMap) {
+    auto* dock = window()->findChild<QDockWidget*>("attributesDock");
+    dock->toggleViewAction()->trigger();
+    ASSERT_TRUE(dock->isVisible());
+    drapeGreenSquare(view(), vm());
+    ASSERT_TRUE(vm().getMap());
+    const QColor green(0, 200, 0);
+    const QColor orange(255, 128, 0);
+    // Modulated by the relief's shading: no texel shows its own colour.
+    EXPECT_LT(pixelsOfColour(picture(), green), 50);
+
+    // Replace: the map's own colour; beyond it the edge texels stretch (clamped to the edge).
+    auto* combination = dock->findChild<QComboBox*>("textureEnv");
+    combination->setFocus();
+    for (int i = 0; i < 2; ++i) QTest::keyClick(combination, Qt::Key_Up);
+    EXPECT_EQ(combination->currentIndex(), 0);
+    EXPECT_EQ(vm().getMapTextureOptions().combine, GL_REPLACE);
+    const QImage replaced = picture();
+    saveShot(replaced, "view-settings-texture-replace.png");
+    EXPECT_GT(pixelsOfColour(replaced, green), 2000);
+    EXPECT_LT(pixelsOfColour(replaced, orange), 5);
+
+    // Clamped to an orange border: the terrain beyond the map shows the border colour.
+    {
+        uitest::DialogAnswerer pick([&](QDialog* d) {
+            auto* dialog = qobject_cast<QColorDialog*>(d);
+            ASSERT_TRUE(dialog);
+            dialog->setCurrentColor(orange);
+            dialog->accept();
+        });
+        QTest::mouseClick(dock->findChild<ColorWell*>("borderColor"), Qt::LeftButton);
+        ASSERT_TRUE(uitest::waitUntil([&] { return pick.answered(); }));
+    }
+    auto* wrap = dock->findChild<QComboBox*>("textureClamp");
+    wrap->setFocus();
+    QTest::keyClick(wrap, Qt::Key_Up);
+    EXPECT_EQ(vm().getMapTextureOptions().wrap, GL_CLAMP_TO_BORDER);
+    const QImage bordered = picture();
+    saveShot(bordered, "view-settings-texture-border.png");
+    saveShot(window()->grab().toImage(), "view-settings-window.png");
+    EXPECT_GT(pixelsOfColour(bordered, orange), 2000);
+    EXPECT_GT(pixelsOfColour(bordered, green), 2000);
+
+    // The choices outlive a rebuild of the texture (the shading switched off and on).
+    QTest::mouseClick(dock->findChild<QCheckBox*>("modulateCB"), Qt::LeftButton);
+    QTest::mouseClick(dock->findChild<QCheckBox*>("modulateCB"), Qt::LeftButton);
+    const QImage rebuilt = picture();
+    saveShot(rebuilt, "view-settings-texture-rebuilt.png");
+    EXPECT_GT(pixelsOfColour(rebuilt, orange), 2000);
+
+    // Repeat: the map tiles the terrain, no border left.
+    for (int i = 0; i < 2; ++i) QTest::keyClick(wrap, Qt::Key_Down);
+    EXPECT_EQ(vm().getMapTextureOptions().wrap, GL_REPEAT);
+    const QImage repeated = picture();
+    EXPECT_LT(pixelsOfColour(repeated, orange), 5);
+    EXPECT_GT(pixelsOfColour(repeated, green), 2000);
 }
 
 TEST_F(AttributesPanels, DemInformationShowsTheCatalogueOrTheAlertWhenItIsEmpty) {

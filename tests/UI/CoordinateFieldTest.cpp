@@ -1,8 +1,11 @@
 // The coordinate entry field: every position format round-trips through what the field
 // shows and what the user types, unreadable text is refused with a visible sign and never
 // ends editing, and a change of the user's format redraws every field.
+#include "SVClasses/SVUnits.h"
+#include "UI/FlightAppFixture.h"
 #include "UI/GTGeoCoordinatesFormatter.h"
 #include "UI/GTGeoCoordinatesView.h"
+#include "UI/MainWindow.h"
 #include "UI/PositionField.h"
 #include "UI/QtTestEnvironment.h"
 
@@ -157,6 +160,21 @@ TEST_F(CoordinateField, AReadOnlyViewTakesNoTyping) {
     view->setEditable(true);
     type(lat(), "20");
     EXPECT_DOUBLE_EQ(view->latitude(), 20);
+}
+
+// In the running application the fields follow the position format chosen in the units.
+TEST_F(FlightAppTest, ThePositionFormatOfTheUnitsRewritesTheCoordinateFields) {
+    auto* corner = window()->findChild<PositionField*>("ulLat");
+    ASSERT_TRUE(corner);
+    const GTPositionFormater saved = units->getPositionFormater();
+    const double lat = corner->value();
+    ASSERT_FALSE(std::isnan(lat));
+    for (Type t : {GTPositionFormater::Degree, GTPositionFormater::DegreeMinute, GTPositionFormater::UTM_Meters}) {
+        units->setPositionFormater(GTPositionFormater(t));
+        const Type shown = t == GTPositionFormater::UTM_Meters ? GTPositionFormater::Degree : t;
+        EXPECT_EQ(corner->text().toStdString(), GTPositionFormater(shown).format(lat, true, true)) << t;
+    }
+    units->setPositionFormater(saved);
 }
 
 }  // namespace

@@ -53,6 +53,9 @@ if [ -n "${DISPLAY:-}" ]; then
 fi
 
 desktop-file-validate "$root/usr/share/applications/org.skyvell.Skyvell.desktop"
+for icon in Summit "Flag, Blue"; do
+  [ -f "$root/usr/share/skyvell/Waypoint Icons/$icon.png" ] || { echo "waypoint icon $icon missing from the package"; exit 1; }
+done
 update-mime-database "$root/usr/share/mime"
 update-desktop-database "$root/usr/share/applications" 2> /dev/null
 # Only the temporary root and the system: the result must not depend on the user's own files.

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -126,6 +127,8 @@ TEST_F(CoordinateField, UnreadableTextIsRefusedVisiblyAndKeepsTheValue) {
         EXPECT_EQ(changed.count(), 0);
         EXPECT_EQ(field->text(), c.text);  // kept for editing
         EXPECT_EQ(field->styleSheet(), "color: red");
+        if (const char* dir = std::getenv("SKYVELL_SCREENSHOT_DIR"))
+            view->grab().save(QString(dir) + "/coordinate-field-refused-" + (c.latitude ? "lat" : "lon") + ".png");
         EXPECT_FALSE(field->toolTip().isEmpty());
         EXPECT_TRUE(std::isnan(field->value()));
         EXPECT_DOUBLE_EQ(view->latitude(), 45.5);

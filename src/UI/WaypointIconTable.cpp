@@ -39,7 +39,9 @@ WaypointIconTable::WaypointIconTable(const QString& folder) {
         }
         if (image.width() > ICON_SIZE || image.height() > ICON_SIZE)
             image = image.scaled(ICON_SIZE, ICON_SIZE, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        icons.insert(file.completeBaseName().toLower(), image.convertToFormat(QImage::Format_RGBA8888_Premultiplied));
+        const QString symbol = file.completeBaseName();
+        if (!icons.contains(symbol.toLower())) names << symbol;
+        icons.insert(symbol.toLower(), image.convertToFormat(QImage::Format_RGBA8888_Premultiplied));
     }
 }
 

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 class WaypointIconTable : public SymbolIconSource {
   public:
@@ -28,7 +29,10 @@ class WaypointIconTable : public SymbolIconSource {
     QImage icon(const QString& symbol) const;
     RGBAImage iconForSymbol(const std::string& symbol) const override;
     int size() const { return static_cast<int>(icons.size()); }
+    // The symbol names that have an icon, as their files spell them, in file order.
+    const QStringList& symbols() const { return names; }
 
   private:
     QHash<QString, QImage> icons;
+    QStringList names;
 };

@@ -6,14 +6,18 @@
 #include "UI/DisplayTime.h"
 #include "UI/GTGeoCoordinatesView.h"
 #include "UI/PositionField.h"
+#include "UI/WaypointIconTable.h"
 #include "Waypoint/Waypoint.h"
+#include "World/SymbolIconSource.h"
 
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
@@ -133,16 +137,20 @@ void WaypointInfoPage::showWaypoint(Waypoint* w, SVDocument* doc, const QString&
     comment->setText(text(w->getComment()));
     description->setText(text(w->getDescription()));
     showCoordinates();
-    // The symbols the document's waypoints use, to pick from; any other can be typed.
+    // The symbols the document's waypoints use and those with an icon, to pick from; any
+    // other can be typed.
+    QStringList offered;
+    if (doc)
+        for (const Waypoint* other : doc->getWaypointList()) offered << text(other->getSymbol());
+    const auto* icons = dynamic_cast<const WaypointIconTable*>(SymbolIconSource::shared());
+    if (icons) offered << icons->symbols();
     QSet<QString> seen;
     symbol->clear();
-    if (doc)
-        for (const Waypoint* other : doc->getWaypointList()) {
-            const QString s = text(other->getSymbol());
-            if (!s.isEmpty() && !seen.contains(s)) {
-                seen.insert(s);
-                symbol->addItem(s);
-            }
+    for (const QString& s : offered)
+        if (!s.isEmpty() && !seen.contains(s.toLower())) {
+            seen.insert(s.toLower());
+            const QImage icon = icons ? icons->icon(s) : QImage();
+            symbol->addItem(icon.isNull() ? QIcon() : QIcon(QPixmap::fromImage(icon)), s);
         }
     symbol->setCurrentText(text(w->getSymbol()));
     const double alt = w->getPosition().alt;

@@ -19,6 +19,7 @@
 #include "World/TrackRender.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -215,6 +216,13 @@ TEST_F(InformationPanel, WaypointPageEditsAndDeletes) {
     EXPECT_NEAR(w->getPosition().lon, 1 + 49.0 / 60, 1e-9);
     type(info()->findChild<QLineEdit*>("waypointElevation"), "");
     EXPECT_TRUE(std::isnan(w->getPosition().alt));
+    // The symbols that have an icon are offered with it; one typed is taken.
+    auto* symbol = info()->findChild<QComboBox*>("waypointSymbol");
+    const int summit = symbol->findText("Summit");
+    ASSERT_GE(summit, 0);
+    EXPECT_FALSE(symbol->itemIcon(summit).isNull());
+    type(symbol->lineEdit(), "Summit");
+    EXPECT_EQ(w->getSymbol(), "Summit");
 
     ASSERT_TRUE(info()->canDeleteWaypoint());
     const unsigned before = doc->waypointCount();

@@ -35,6 +35,8 @@ TEST(WaypointIconTable, TheApplicationFolderHasTheCommonSymbols) {
         EXPECT_EQ(qAlpha(icon.pixel(0, icon.height() - 1)) < 255 || qAlpha(icon.pixel(icon.width() - 1, 0)) < 255, true)
             << symbol;
     }
+    EXPECT_TRUE(table.symbols().contains("Flag, Blue"));
+    EXPECT_EQ(table.symbols().size(), table.size());
     EXPECT_TRUE(table.icon("No such symbol").isNull());
     EXPECT_TRUE(table.iconForSymbol("No such symbol").empty());
 }

@@ -2,14 +2,15 @@
 
 #include "UI/PositionField.h"
 
-#include <QHBoxLayout>
+#include <QBoxLayout>
 
 #include <limits>
 
-GTGeoCoordinatesView::GTGeoCoordinatesView(QWidget* parent)
+GTGeoCoordinatesView::GTGeoCoordinatesView(QWidget* parent, Qt::Orientation orientation)
     : QWidget(parent), latField(new PositionField(true, this)), lonField(new PositionField(false, this)),
       lat(std::numeric_limits<double>::quiet_NaN()), lon(std::numeric_limits<double>::quiet_NaN()) {
-    auto* layout = new QHBoxLayout(this);
+    auto* layout =
+        new QBoxLayout(orientation == Qt::Vertical ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight, this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(latField);
     layout->addWidget(lonField);

@@ -9,7 +9,8 @@ class PositionField;
 class GTGeoCoordinatesView : public QWidget {
     Q_OBJECT
   public:
-    explicit GTGeoCoordinatesView(QWidget* parent = nullptr);
+    // The latitude field beside the longitude field, or above it (Qt::Vertical).
+    explicit GTGeoCoordinatesView(QWidget* parent = nullptr, Qt::Orientation orientation = Qt::Horizontal);
 
     // Degrees; NaN for an empty field.
     double latitude() const { return lat; }

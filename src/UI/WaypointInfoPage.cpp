@@ -67,13 +67,14 @@ WaypointInfoPage::WaypointInfoPage(QWidget* parent) : QWidget(parent) {
     form->addRow(tr("Name:"), name = textField("waypointName", &WaypointImpl::setName));
     form->addRow(tr("Comment:"), comment = textField("waypointComment", &WaypointImpl::setComment));
     form->addRow(tr("Description:"), description = textField("waypointDescription", &WaypointImpl::setDescription));
-    position = new GTGeoCoordinatesView(this);
+    // One above the other, so that the panel keeps its width.
+    position = new GTGeoCoordinatesView(this, Qt::Vertical);
     position->latitudeField()->setObjectName("waypointLatitude");
     position->longitudeField()->setObjectName("waypointLongitude");
     connect(position, &GTGeoCoordinatesView::positionChanged, this, [this] {
         if (!filling) positionChanged();
     });
-    form->addRow(tr("Latitude, longitude:"), position);
+    form->addRow(tr("Position:"), position);
     symbol = new QComboBox(this);
     symbol->setObjectName("waypointSymbol");
     symbol->setEditable(true);

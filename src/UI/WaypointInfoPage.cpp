@@ -153,7 +153,10 @@ void WaypointInfoPage::showWaypoint(Waypoint* w, SVDocument* doc, const QString&
             const QImage icon = icons ? icons->icon(s) : QImage();
             symbol->addItem(icon.isNull() ? QIcon() : QIcon(QPixmap::fromImage(icon)), s);
         }
-    symbol->setCurrentText(text(w->getSymbol()));
+    // The item of the waypoint's symbol, so that its icon shows; another symbol as text.
+    const int chosen = symbol->findText(text(w->getSymbol()), Qt::MatchFixedString);
+    symbol->setCurrentIndex(chosen);
+    if (chosen < 0) symbol->setCurrentText(text(w->getSymbol()));
     const double alt = w->getPosition().alt;
     elevation->setText(std::isnan(alt) ? QString() : text(u.getAltitudeUnit().format(alt, DIGITS)));
     date->setText(w->getTime() != 0 ? DisplayTime::dateTime(w->getTime()) : QString());

@@ -14,6 +14,7 @@
 #include "UI/QtTestEnvironment.h"
 #include "UI/SVNSDocument.h"
 #include "UI/TrackInfoController.h"
+#include "UI/WaypointInfoPage.h"
 #include "Waypoint/GeoDB.h"
 #include "Waypoint/Waypoint.h"
 #include "World/TrackRender.h"
@@ -223,6 +224,18 @@ TEST_F(InformationPanel, WaypointPageEditsAndDeletes) {
     EXPECT_FALSE(symbol->itemIcon(summit).isNull());
     type(symbol->lineEdit(), "Summit");
     EXPECT_EQ(w->getSymbol(), "Summit");
+    // Shown again: the chosen item, its picture beside it.
+    auto* page = info()->findChild<WaypointInfoPage*>();
+    ASSERT_TRUE(page);
+    // A waypoint shown with a symbol further down the list: that item is chosen, picture
+    // and all (the page then shows the document's waypoint again).
+    WaypointImpl dot("Spot", GTCoordinates(start.lat, start.lon, 900));
+    dot.setSymbol("Dot");
+    page->showWaypoint(&dot, doc->coreDocument(), "shortB.igc", *units);
+    ASSERT_GT(symbol->currentIndex(), 0);
+    EXPECT_EQ(symbol->itemText(symbol->currentIndex()), "Dot");
+    EXPECT_FALSE(symbol->itemIcon(symbol->currentIndex()).isNull());
+    page->showWaypoint(w, doc->coreDocument(), "shortB.igc", *units);
 
     ASSERT_TRUE(info()->canDeleteWaypoint());
     const unsigned before = doc->waypointCount();

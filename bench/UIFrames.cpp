@@ -26,6 +26,7 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
@@ -105,6 +106,13 @@ void waitForFrame(OGLView* view) {
     while (view->framesDrawn() < target) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
+// The analysis a new document starts in the background (the cross-country claim of its
+// track) runs once; the frames are measured after it, on a quiet machine.
+void waitForBackgroundWork() {
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+}
+
 Session& session() {
     // Lives until the process ends: the windows must not outlive the application
     // object in static destruction.
@@ -176,6 +184,7 @@ void drawFrames(benchmark::State& state, unsigned meshResolution) {
     }
     OGLView* view = s.app->mainWindow()->view();
     SVViewManager& vm = Skyvell::handle().getViewManager();
+    waitForBackgroundWork();
     vm.getTerrain()->setMeshResolution(meshResolution);
     waitForFrame(view);
     long frames = 0;
@@ -221,6 +230,7 @@ void BM_PlaybackFrames(benchmark::State& state) {
     OGLView* view = s.app->mainWindow()->view();
     PlaybackController* playback = s.app->mainWindow()->playback();
     SVViewManager& vm = Skyvell::handle().getViewManager();
+    waitForBackgroundWork();
     vm.getTerrain()->setMeshResolution(100);
     TrackRender* render = s.sceneDoc->coreDocument()->getTrackRender(0);
     vm.selectObject(render, 0);

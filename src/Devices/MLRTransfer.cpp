@@ -120,12 +120,9 @@ void MLRTransfer::processTrackpointsSentence(const unsigned char* s) {
             std::cerr << "Skipped a point beyond the pole: latitude " << p.lat << std::endl;
             continue;
         }
-        auto* fix =
-            new TrackPoint(static_cast<long>(p.time), static_cast<float>(p.lat), static_cast<float>(p.lon), p.alt);
+        TrackPoint* fix = tracks.back()->addFix(static_cast<long>(p.time), static_cast<float>(p.lat),
+                                                static_cast<float>(p.lon), p.alt);
         fix->time = p.time;
-        Track* track = tracks.back();
-        track->push_back(fix);
-        fix->setTrack(track);
     }
 }
 

@@ -115,11 +115,9 @@ void PalmIO::downloadTracks(std::vector<Track*>& tracks, ProgressListener* liste
             }
             if (p.date != previousDate) tracks.push_back(new Track);
             previousDate = p.date;
-            auto* fix =
-                new TrackPoint(static_cast<long>(p.time), static_cast<float>(p.lat), static_cast<float>(p.lon), p.alt);
+            TrackPoint* fix = tracks.back()->addFix(static_cast<long>(p.time), static_cast<float>(p.lat),
+                                                    static_cast<float>(p.lon), p.alt);
             fix->time = p.time;
-            fix->setTrack(tracks.back());
-            tracks.back()->push_back(fix);
         }
     } catch (...) {
         closePort();

@@ -201,10 +201,8 @@ void GPXSaxHandler::startPoint(bool isFix, const xercesc::Attributes& attrs) {
         std::isfinite(lat) && std::isfinite(lon) && std::fabs(lat) <= MAX_LATITUDE && std::fabs(lon) <= MAX_LONGITUDE;
     if (!p.valid) std::cerr << "Invalid position in " << (isFix ? "trkpt" : "wpt") << ", point skipped" << std::endl;
     if (isFix && p.valid) {
-        p.fix = new TrackPoint(0, static_cast<float>(lat), static_cast<float>(lon));
-        p.fix->setTrack(track.get());
         p.fixIndex = track->size();
-        track->push_back(p.fix);
+        p.fix = track->addFix(0, static_cast<float>(lat), static_cast<float>(lon));
     }
     if (!isFix) p.waypoint = waypoint.get();
 }

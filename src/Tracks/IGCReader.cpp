@@ -23,7 +23,7 @@ IGCReader::~IGCReader() = default;
 
 void IGCReader::expectBytes(std::size_t bytes) {
     const std::size_t fixes = bytes / MIN_FIX_LINE_BYTES + 1;
-    track->reserve(track->size() + fixes);
+    track->reserveFixes(fixes);
     pressureAltitudes.reserve(pressureAltitudes.size() + fixes);
 }
 
@@ -146,13 +146,11 @@ void IGCReader::fixRecord(std::string_view text) {
 
     const long long time = dayStart + dayOffset * SECONDS_PER_DAY + fix.hour * SECONDS_PER_HOUR +
                            fix.minute * SECONDS_PER_MINUTE + fix.second;
-    auto* p = new TrackPoint(static_cast<long>(time), static_cast<float>(fix.lat), static_cast<float>(fix.lon));
-    p->setTrack(track.get());
+    TrackPoint* p = track->addFix(static_cast<long>(time), static_cast<float>(fix.lat), static_cast<float>(fix.lon));
     // Until the altitudes are chosen, the fix holds its GPS altitude and whether it is 3D.
     const bool threeD = fix.threeD && fix.hasAltitudes;
     p->altValid = threeD;
     p->alt = static_cast<float>(fix.gpsAlt);
-    track->push_back(p);
     pressureAltitudes.push_back(fix.hasAltitudes ? static_cast<float>(fix.pressureAlt)
                                                  : std::numeric_limits<float>::quiet_NaN());
     anyBarometer |= fix.hasAltitudes && fix.pressureAlt != 0;

@@ -16,8 +16,15 @@ const char* const Track::ChangeMetadata = "METADATA_CHANGE";
 const char* const Track::ALTITUDES_CHANGED = "ALTITUDES_CHANGED";
 
 Track::~Track() {
-    for (TrackPoint* p : *this) delete p;
+    // Fixes in the blocks go with the arena; the others were made one by one.
+    for (TrackPoint* p : *this)
+        if (!arena.owns(p)) delete p;
     for (Waypoint* w : turnpoints) delete w;
+}
+
+void Track::reserveFixes(std::size_t count) {
+    reserve(size() + count);
+    arena.reserve(count);
 }
 
 void Track::setPilot(const std::string& text) {
@@ -81,9 +88,9 @@ void Track::appendTrack(const Track& other) {
                                  other.pressureAltitudes.end());
     else
         pressureAltitudes.clear();
-    reserve(size() + other.size());
+    reserveFixes(other.size());
     for (unsigned i = 0; i < other.size(); ++i) {
-        auto* copy = new TrackPoint(*other[i]);
+        TrackPoint* copy = arena.make(*other[i]);
         copy->setTrack(this);
         if (other.shown == AltitudeSource::Pressure) {
             const float gnss = other.getGnssAltitude(i);

@@ -7,12 +7,14 @@
 
 #include <iosfwd>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Toolkit/GTObservable.h"
 #include "Toolkit/Geometry.h"
 #include "Tracks/AltitudeSource.h"
 #include "Tracks/TrackPoint.h"
+#include "Tracks/TrackPointArena.h"
 
 class Waypoint;
 
@@ -29,6 +31,26 @@ class Track : public GTObservable, public std::vector<TrackPoint*> {
     Track() = default;
     // Deletes every fix and every turnpoint.
     ~Track() override;
+
+    // Two ways in for a fix, both owned by the track: a fix made with addFix lives in
+    // the track's blocks (cheap for readers of long logs; never delete it, removing it
+    // from the list leaves it there until the track goes), while a fix made with new and
+    // pushed by the caller is deleted by the track as before.
+    // addFix builds the fix from the arguments (any TrackPoint constructor), sets this
+    // track as its owner and appends it.
+    template <class... Args> TrackPoint* addFix(Args&&... args) {
+        TrackPoint* fix = arena.make(std::forward<Args>(args)...);
+        fix->setTrack(this);
+        push_back(fix);
+        return fix;
+    }
+    // Room for `count` more fixes in the list and in the blocks (readers that know
+    // roughly how many fixes follow).
+    void reserveFixes(std::size_t count);
+    // True when the fix is one of this track's block-stored fixes (made by addFix).
+    bool holdsInBlocks(const TrackPoint* fix) const { return arena.owns(fix); }
+    // How many blocks hold the track's fixes (each one allocation).
+    std::size_t fixBlocks() const { return arena.blockCount(); }
     Track(const Track&) = delete;
     Track& operator=(const Track&) = delete;
 
@@ -110,6 +132,7 @@ class Track : public GTObservable, public std::vector<TrackPoint*> {
     // Sum of the positive altitude steps (sign +1) or negative ones (sign -1).
     float accumulatedStep(unsigned from, unsigned to, float sign) const;
 
+    TrackPointArena arena;  // the fixes made by addFix
     std::vector<Waypoint*> turnpoints;
     std::vector<float> pressureAltitudes;
     // The fixes' GNSS altitudes (NaN for none) while they show pressure altitudes, else empty.

@@ -36,12 +36,10 @@ SVDocument* DemoDocuments::flightDocument(const DemoFlight& flight) {
     track->setType(flight.gliderType());
     track->setIdent(flight.gliderId());
     track->setComment(flight.comment());
-    for (const DemoFix& f : flight.fixes()) {
-        auto* p = new TrackPoint(static_cast<long>(f.time), static_cast<float>(f.latitude),
-                                 static_cast<float>(f.longitude), static_cast<float>(f.gpsAltitude));
-        p->setTrack(track.get());
-        track->push_back(p);
-    }
+    track->reserveFixes(flight.fixes().size());
+    for (const DemoFix& f : flight.fixes())
+        track->addFix(static_cast<long>(f.time), static_cast<float>(f.latitude), static_cast<float>(f.longitude),
+                      static_cast<float>(f.gpsAltitude));
     for (const DemoWaypoint& w : flight.waypoints())
         track->getTurnpoints().push_back(new WaypointImpl(w.name, GTCoordinates(w.latitude, w.longitude, 0.0)));
     doc->addTrack(track.release());

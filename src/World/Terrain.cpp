@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -132,6 +133,8 @@ void Terrain::resetTiles() {
     source->gradient = gradient;
     source->sea = seaColor;
     source->zScale = verticalScale();
+    source->floor = WALL_BOTTOM;
+    std::copy(WALL_COLOR, WALL_COLOR + 3, source->wall);
     source->generation = ++tileGeneration;
     tiles->reset(source, map);
 }
@@ -350,7 +353,11 @@ void Terrain::compileList() const {
     }
     glNewList(listNum, GL_COMPILE);
     if (fullDetailShown()) {
-        compileWalls(tiles->edge(0), tiles->edge(1), tiles->edge(2), tiles->edge(3));
+        // The tiles on the edges carry the walls.
+        const GTRectangle r = world->getProjection()->getProjectedArea(area);
+        const GTPoint se(r.x + r.width, r.y - r.height, 0), sw(r.x, r.y - r.height, 0), ne(r.x + r.width, r.y, 0),
+            nw(r.x, r.y, 0);
+        compileFloor(se, sw, ne, nw);
     } else if (!vertices.empty() || flatGround) {
         if (flatGround)
             compileFlatGround();
@@ -400,11 +407,16 @@ void Terrain::compileWalls(const Edge& west, const Edge& south, const Edge& east
     wall(south, 0, -1);
     wall(east, 1, 0);
     wall(north, 0, 1);
+    compileFloor(south.back(), south.front(), north.front(), north.back());
+}
+
+template <typename Corner>
+void Terrain::compileFloor(const Corner& se, const Corner& sw, const Corner& ne, const Corner& nw) const {
+    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE, WALL_COLOR);
+    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, SHININESS);
     glBegin(GL_TRIANGLE_STRIP);  // floor, facing down
     glNormal3f(0, 0, -1);
-    for (const auto* v : {&south.back(), &south.front(), &north.front(), &north.back()}) {
-        glVertex3f(v->x, v->y, WALL_BOTTOM);
-    }
+    for (const Corner* v : {&se, &sw, &ne, &nw}) glVertex3f(float(v->x), float(v->y), WALL_BOTTOM);
     glEnd();
     glEnable(GL_LIGHTING);
 }

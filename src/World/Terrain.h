@@ -102,6 +102,9 @@ class Terrain : public WorldObject, public GTSettings, public GTObserver {
     // and the floor under them.
     template <typename Edge>
     void compileWalls(const Edge& west, const Edge& south, const Edge& east, const Edge& north) const;
+    // The floor of the block between its corners, in scene coordinates.
+    template <typename Corner>
+    void compileFloor(const Corner& se, const Corner& sw, const Corner& ne, const Corner& nw) const;
     bool fullDetailShown() const;
     void resetTiles();
     void compileFlatGround() const;

@@ -138,21 +138,34 @@ TerrainTileMesh buildTerrainTile(const TerrainTileSource& src, const TerrainTile
         }
     }
     // Skirts hang from the inner edges, deep enough to fill any crack against a neighbour
-    // drawn at another level; the outer edges have the block's walls.
-    const float bottom = lo[2] - (hi[2] - lo[2]) - 2.0f * mesh.error - 10.0f * src.zScale;
-    auto skirt = [&](std::vector<unsigned short> edge) {
-        // The edge runs clockwise around the tile seen from above: the skirt faces outward.
+    // drawn at another level; they stop at the floor of the block, which hides them from
+    // below. The outer edges carry the block's walls down to the floor, so that a wall
+    // always meets the ground drawn above it.
+    const float skirtBottom =
+        std::max(lo[2] - (hi[2] - lo[2]) - 2.0f * mesh.error - 10.0f * src.zScale, std::min(lo[2], src.floor));
+    // The edge runs clockwise around the tile seen from above: the skirt faces outward.
+    auto skirt = [&](const std::vector<unsigned short>& edge, bool wall, float nx, float ny) {
+        const float bottom = wall ? src.floor : skirtBottom;
         for (size_t i = 0; i + 1 < edge.size(); ++i) {
-            const unsigned short t0 = edge[i], t1 = edge[i + 1];
-            const auto b0 = static_cast<unsigned short>(mesh.vertices.size());
-            for (unsigned short t : {t0, t1}) {
-                TerrainTileMesh::Vertex v = mesh.vertices[t];
-                v.z = bottom;
-                mesh.vertices.push_back(v);
-                mesh.geo.push_back(mesh.geo[2 * size_t(t)]);
-                mesh.geo.push_back(mesh.geo[2 * size_t(t) + 1]);
+            const auto first = static_cast<unsigned short>(mesh.vertices.size());
+            for (const bool low : {false, true}) {
+                for (const unsigned short t : {edge[i], edge[i + 1]}) {
+                    TerrainTileMesh::Vertex v = mesh.vertices[t];
+                    if (low) v.z = bottom;
+                    if (wall) {
+                        v.nx = nx;
+                        v.ny = ny;
+                        v.nz = 0.0f;
+                        v.r = src.wall[0];
+                        v.g = src.wall[1];
+                        v.b = src.wall[2];
+                    }
+                    mesh.vertices.push_back(v);
+                    mesh.geo.push_back(mesh.geo[2 * size_t(t)]);
+                    mesh.geo.push_back(mesh.geo[2 * size_t(t) + 1]);
+                }
             }
-            const auto b1 = static_cast<unsigned short>(b0 + 1);
+            const unsigned short t0 = first, t1 = first + 1, b0 = first + 2, b1 = first + 3;
             mesh.indices.insert(mesh.indices.end(), {t0, t1, b0, t1, b1, b0});
         }
     };
@@ -161,9 +174,9 @@ TerrainTileMesh buildTerrainTile(const TerrainTileSource& src, const TerrainTile
         for (int i = 0; i <= count; ++i) e.push_back(index(k0 + dk * i, j0 + dj * i));
         return e;
     };
-    if (s.y0 > 0) skirt(edgeOf(0, 0, 1, 0, s.columns));  // north, west to east
-    if (s.x0 + s.columns * s.step < src.grid.baseColumns()) skirt(edgeOf(s.columns, 0, 0, 1, s.rows));     // east
-    if (s.y0 + s.rows * s.step < src.grid.baseRows()) skirt(edgeOf(s.columns, s.rows, -1, 0, s.columns));  // south
-    if (s.x0 > 0) skirt(edgeOf(0, s.rows, 0, -1, s.rows));  // west, south to north
+    skirt(edgeOf(0, 0, 1, 0, s.columns), s.y0 == 0, 0, 1);  // north, west to east
+    skirt(edgeOf(s.columns, 0, 0, 1, s.rows), s.x0 + s.columns * s.step >= src.grid.baseColumns(), 1, 0);  // east
+    skirt(edgeOf(s.columns, s.rows, -1, 0, s.columns), s.y0 + s.rows * s.step >= src.grid.baseRows(), 0, -1);
+    skirt(edgeOf(0, s.rows, 0, -1, s.rows), s.x0 == 0, -1, 0);  // west, south to north
     return mesh;
 }

@@ -35,5 +35,7 @@ struct TerrainTileSource {
     GTColorGradient gradient;
     GTColor sea;
     float zScale = 1.0f;
+    float floor = -500.0f;                // scene z of the block's floor
+    float wall[3] = {0.5f, 0.2f, 0.12f};  // colour of its walls
     unsigned generation = 0;
 };

@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "Elevation/DemSnapshot.h"
-#include "Elevation/Elevation.h"
 #include "World/TerrainTileBuilder.h"
 #include "World/Texture.h"
 
@@ -34,7 +33,6 @@ void TerrainTiles::clear() {
     tiles.clear();
     waiting.clear();
     roots.clear();
-    for (auto& e : edges) e.clear();
     drawn.clear();
     source.reset();
 }
@@ -57,27 +55,6 @@ void TerrainTiles::reset(std::shared_ptr<TerrainTileSource> src, const Texture* 
     map = texture;
     // Built here, before the worker may use the snapshot.
     for (const TerrainTileKey& k : source->grid.roots()) roots.push_back(buildTerrainTile(*source, k));
-    buildRim();
-}
-
-void TerrainTiles::buildRim() {
-    const TerrainTileGrid& g = source->grid;
-    auto add = [&](int side, int column, int row) {
-        const double lat = g.latitudeOf(row), lon = g.longitudeOf(column);
-        float e = source->dem->getElevation(lat, lon);
-        if (e == Elevation::NODATA) e = 0.0f;
-        const GTPoint p = source->projection->project(GTCoordinates(lat, lon, e));
-        TerrainTileMesh::Vertex v{};
-        v.x = static_cast<float>(p.x);
-        v.y = static_cast<float>(p.y);
-        v.z = e * source->zScale;
-        edges[side].push_back(v);
-    };
-    const int nx = g.baseColumns(), ny = g.baseRows();
-    for (int j = 0; j <= ny; ++j) add(0, 0, j);
-    for (int i = 0; i <= nx; ++i) add(1, i, ny);
-    for (int j = ny; j >= 0; --j) add(2, nx, j);
-    for (int i = nx; i >= 0; --i) add(3, i, 0);
 }
 
 void TerrainTiles::upload(TerrainTileMesh&& mesh) {

@@ -1,7 +1,8 @@
 // The full-detail ground: tiles chosen each frame by the screen-space error of their level
 // (down to the DEM's own spacing near the camera), built by a worker thread and cached as
 // buffer objects, a coarser tile standing in until its finer ones are ready; the coarsest
-// tiles and the walls of the block are built at once, so that the first frame has ground.
+// tiles are built at once, so that the first frame has ground. The tiles on the block's
+// edges carry its walls down to the floor.
 #pragma once
 
 #include <map>
@@ -27,8 +28,8 @@ class TerrainTiles {
     TerrainTiles(const TerrainTiles&) = delete;
     TerrainTiles& operator=(const TerrainTiles&) = delete;
 
-    // New ground: drops every tile, builds the coarsest ones and the walls now (when a context
-    // is current, else at the next draw) and lets the worker build the rest on demand.
+    // New ground: drops every tile, builds the coarsest ones now (uploaded at the next draw)
+    // and lets the worker build the rest on demand.
     void reset(std::shared_ptr<TerrainTileSource> source, const Texture* map);
     void clear();
     bool empty() const { return !source; }
@@ -40,10 +41,6 @@ class TerrainTiles {
     void draw(float fovY, float pixelError, bool withMaterial);
     // The tiles of the last draw again, for selection mode.
     void drawAgain() const;
-    // Scene points of the block's rim at the DEM's spacing, corners included: the west edge
-    // from north to south, the south edge from west to east, the east edge from south to
-    // north, the north edge from east to west.
-    const std::vector<TerrainTileMesh::Vertex>& edge(int side) const { return edges[side]; }
     // Whether tiles are still wanted or waiting to be uploaded.
     bool pending() const;
     // Blocks until the worker has built what it was asked for (tools and tests).
@@ -58,7 +55,6 @@ class TerrainTiles {
     };
     void prepare();
     void upload(TerrainTileMesh&& mesh);
-    void buildRim();
     void visit(const TerrainTileKey& key);
     void evict();
 
@@ -68,7 +64,6 @@ class TerrainTiles {
     std::map<TerrainTileKey, Entry> tiles;
     std::vector<TerrainTileMesh> waiting;  // built, not yet uploaded
     std::vector<TerrainTileMesh> roots;    // built before any context was current
-    std::vector<TerrainTileMesh::Vertex> edges[4];
     std::vector<const TerrainTileBuffer*> drawn;
     std::vector<std::pair<float, TerrainTileKey>> wanted;
     bool useBuffers = false;

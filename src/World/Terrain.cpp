@@ -482,7 +482,8 @@ void Terrain::render() const {
     }
     if (fullDetailShown()) {
         beginGroundMaterial();
-        tiles->draw(world ? world->getFieldOfView() : 45.0f, FULL_DETAIL_PIXEL_ERROR, true);
+        tiles->draw(world ? world->getFieldOfView() : 45.0f, FULL_DETAIL_PIXEL_ERROR,
+                    world && world->isSWRenderingUsed());
         endGroundMaterial();
         // Finer tiles on their way: draw again when they may be there.
         if (tiles->pending()) setNeedsDisplay();

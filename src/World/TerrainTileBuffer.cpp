@@ -20,11 +20,26 @@ bool TerrainTileBuffer::buffersAvailable() {
     return major > 1 || (major == 1 && minor >= 5);
 }
 
-TerrainTileBuffer::TerrainTileBuffer(TerrainTileMesh&& mesh, bool useBuffers)
-    : vertices(std::move(mesh.vertices)), indices(std::move(mesh.indices)), usesBuffers(useBuffers),
+TerrainTileBuffer::TerrainTileBuffer(TerrainTileMesh&& mesh, Storage how, bool withMap)
+    : vertices(std::move(mesh.vertices)), indices(std::move(mesh.indices)), storage(how), hasMap(withMap),
       count(indices.size()), geometricError(mesh.error) {
     std::copy(mesh.box, mesh.box + 6, bounds);
-    if (!usesBuffers) return;
+    if (storage == Arrays) return;
+    if (storage == List) {
+        vbo = glGenLists(1);
+        if (vbo == 0) {
+            storage = Arrays;  // no list left: draw from the arrays
+            return;
+        }
+        glNewList(vbo, GL_COMPILE);
+        drawArrays(true, hasMap);
+        glEndList();
+        vertices.clear();
+        vertices.shrink_to_fit();
+        indices.clear();
+        indices.shrink_to_fit();
+        return;
+    }
     GLuint names[2] = {0, 0};
     glGenBuffers(2, names);
     vbo = names[0];
@@ -44,7 +59,8 @@ TerrainTileBuffer::TerrainTileBuffer(TerrainTileMesh&& mesh, bool useBuffers)
 }
 
 TerrainTileBuffer::~TerrainTileBuffer() {
-    if (usesBuffers && vbo != 0) {
+    if (storage == List && vbo != 0) glDeleteLists(vbo, 1);
+    if (storage == Buffers && vbo != 0) {
         const GLuint names[2] = {vbo, ibo};
         glDeleteBuffers(2, names);
     }
@@ -54,6 +70,16 @@ void TerrainTileBuffer::forgetContext() { vbo = ibo = 0; }
 
 void TerrainTileBuffer::draw(bool withMaterial, bool withMap) const {
     if (lost() || count == 0) return;
+    if (storage == List) {
+        // Colours and map coordinates are in the list; selection mode ignores them.
+        glCallList(vbo);
+        return;
+    }
+    drawArrays(withMaterial, withMap && hasMap);
+}
+
+void TerrainTileBuffer::drawArrays(bool withMaterial, bool withMap) const {
+    const bool usesBuffers = storage == Buffers;
     const auto stride = static_cast<GLsizei>(sizeof(TerrainTileMesh::Vertex));
     const char* base = nullptr;
     const void* elements = indices.data();

@@ -1,5 +1,7 @@
 // One uploaded tile of the full-detail ground: a vertex and an index buffer object where
-// the context offers them (OpenGL 1.5 and later), client vertex arrays otherwise.
+// the context offers them (OpenGL 1.5 and later), client vertex arrays otherwise, or a
+// display list: on Mesa's software renderer a list draws the same tile in half the time
+// (drawing from arrays there allocates and faults in fresh memory at every draw).
 #pragma once
 
 #include <vector>
@@ -8,12 +10,13 @@
 
 class TerrainTileBuffer {
   public:
+    enum Storage { Arrays, Buffers, List };
     // Whether the current context has buffer objects.
     static bool buffersAvailable();
 
-    // Takes the mesh's arrays; with useBuffers, copies them into buffer objects of the
-    // current context and frees them.
-    TerrainTileBuffer(TerrainTileMesh&& mesh, bool useBuffers);
+    // Takes the mesh's arrays; unless stored as Arrays, copies them into the current
+    // context (with map coordinates when withMap) and frees them.
+    TerrainTileBuffer(TerrainTileMesh&& mesh, Storage storage, bool withMap);
     ~TerrainTileBuffer();
     TerrainTileBuffer(const TerrainTileBuffer&) = delete;
     TerrainTileBuffer& operator=(const TerrainTileBuffer&) = delete;
@@ -22,7 +25,7 @@ class TerrainTileBuffer {
     void draw(bool withMaterial, bool withMap) const;
     // The context that held the buffers is gone: forget their names without deleting.
     void forgetContext();
-    bool lost() const { return usesBuffers && vbo == 0; }
+    bool lost() const { return storage != Arrays && vbo == 0; }
     int triangles() const { return static_cast<int>(count / 3); }
     const float* box() const { return bounds; }
     float error() const { return geometricError; }
@@ -30,9 +33,12 @@ class TerrainTileBuffer {
   private:
     std::vector<TerrainTileMesh::Vertex> vertices;
     std::vector<unsigned short> indices;
-    unsigned vbo = 0;
+    void drawArrays(bool withMaterial, bool withMap) const;
+
+    unsigned vbo = 0;  // or the list number
     unsigned ibo = 0;
-    bool usesBuffers = false;
+    Storage storage;
+    bool hasMap;
     size_t count = 0;
     float bounds[6];
     float geometricError;

@@ -137,15 +137,17 @@ TerrainTileMesh buildTerrainTile(const TerrainTileSource& src, const TerrainTile
             mesh.indices.insert(mesh.indices.end(), {a, c, b, b, c, d});
         }
     }
-    // Skirts hang from the inner edges, deep enough to fill any crack against a neighbour
-    // drawn at another level; they stop at the floor of the block, which hides them from
-    // below. The outer edges carry the block's walls down to the floor, so that a wall
-    // always meets the ground drawn above it.
-    const float skirtBottom =
-        std::max(lo[2] - (hi[2] - lo[2]) - 2.0f * mesh.error - 10.0f * src.zScale, std::min(lo[2], src.floor));
-    // The edge runs clockwise around the tile seen from above: the skirt faces outward.
+    // Skirts hang from the inner edges to fill any crack against a neighbour drawn at
+    // another level. A coarser neighbour's edge runs through some of this edge's vertices,
+    // so it never dips below their lowest; a finer one departs from this edge by no more
+    // than about twice this tile's error. They stop at the floor of the block, which hides
+    // them from below. The outer edges carry the block's walls down to the floor, so that a
+    // wall always meets the ground drawn above it.
+    const float margin = 2.0f * mesh.error + 2.0f * src.zScale;
     auto skirt = [&](const std::vector<unsigned short>& edge, bool wall, float nx, float ny) {
-        const float bottom = wall ? src.floor : skirtBottom;
+        float lowest = hi[2];
+        for (const unsigned short t : edge) lowest = std::min(lowest, mesh.vertices[t].z);
+        const float bottom = wall ? src.floor : std::max(lowest - margin, std::min(lowest, src.floor));
         for (size_t i = 0; i + 1 < edge.size(); ++i) {
             const auto first = static_cast<unsigned short>(mesh.vertices.size());
             for (const bool low : {false, true}) {

@@ -67,13 +67,15 @@ void TerrainTiles::upload(TerrainTileMesh&& mesh) {
     }
     const TerrainTileKey key = mesh.key;
     Entry& e = tiles[key];
-    e.buffer = std::make_unique<TerrainTileBuffer>(std::move(mesh), useBuffers);
+    e.buffer = std::make_unique<TerrainTileBuffer>(std::move(mesh), storage, map != nullptr);
     e.lastUsed = frame;
 }
 
-void TerrainTiles::prepare() {
+void TerrainTiles::prepare(bool softwareRenderer) {
     if (!prepared) {
-        useBuffers = TerrainTileBuffer::buffersAvailable();
+        storage = softwareRenderer                        ? TerrainTileBuffer::List
+                  : TerrainTileBuffer::buffersAvailable() ? TerrainTileBuffer::Buffers
+                                                          : TerrainTileBuffer::Arrays;
         prepared = true;
     }
     for (TerrainTileMesh& m : roots) upload(std::move(m));
@@ -86,10 +88,10 @@ void TerrainTiles::prepare() {
 
 bool TerrainTiles::pending() const { return source && (!wanted.empty() || !waiting.empty() || !worker.idle()); }
 
-void TerrainTiles::draw(float fovY, float pixelError, bool withMaterial) {
+void TerrainTiles::draw(float fovY, float pixelError, bool softwareRenderer) {
     if (!source) return;
     ++frame;
-    prepare();
+    prepare(softwareRenderer);
     float model[16], projection[16], clip[16];
     glGetFloatv(GL_MODELVIEW_MATRIX, model);
     glGetFloatv(GL_PROJECTION_MATRIX, projection);
@@ -105,13 +107,25 @@ void TerrainTiles::draw(float fovY, float pixelError, bool withMaterial) {
     const float* t = model + 12;
     for (int a = 0; a < 3; ++a) eye[a] = -(model[a * 4] * t[0] + model[a * 4 + 1] * t[1] + model[a * 4 + 2] * t[2]);
     pixelsPerUnit = static_cast<float>(viewport[3]) / (2.0f * std::tan(fovY * 0.5f * DEG_TO_RAD));
-    threshold = pixelError;
+    // Over the budget (tiles on their way counted as drawn), the same choice with a coarser
+    // error: the frame rate holds when the DEM is finer than the renderer can draw.
+    const double budget = softwareRenderer ? SOFTWARE_TRIANGLE_BUDGET : HARDWARE_TRIANGLE_BUDGET;
+    for (threshold = pixelError;; threshold *= 1.25f) {
+        nearest.clear();
+        wanted.clear();
+        projected = 0;
+        for (const TerrainTileKey& k : source->grid.roots()) visit(k);
+        if (projected <= budget || threshold >= MAX_PIXEL_ERROR) break;
+    }
     drawn.clear();
-    wanted.clear();
-    for (const TerrainTileKey& k : source->grid.roots()) visit(k);
+    // Nearest first: the depth test then spares the shading of what they hide.
+    std::sort(nearest.begin(), nearest.end(),
+              [](const std::pair<float, const TerrainTileBuffer*>& a,
+                 const std::pair<float, const TerrainTileBuffer*>& b) { return a.first < b.first; });
+    for (const auto& n : nearest) drawn.push_back(n.second);
     triangles = 0;
     for (const TerrainTileBuffer* b : drawn) {
-        b->draw(withMaterial, withMaterial && map);
+        b->draw(true, map != nullptr);
         triangles += b->triangles();
     }
     std::sort(wanted.begin(), wanted.end(),
@@ -169,8 +183,11 @@ void TerrainTiles::visit(const TerrainTileKey& key) {
             for (const TerrainTileKey& c : children) visit(c);
             return;
         }
+        projected += static_cast<double>(e.buffer->triangles()) * static_cast<double>(children.size());
+    } else {
+        projected += e.buffer->triangles();
     }
-    drawn.push_back(e.buffer.get());
+    nearest.emplace_back(distance, e.buffer.get());
 }
 
 void TerrainTiles::evict() {

@@ -22,6 +22,13 @@ class TerrainTiles {
     // Finished tiles copied into buffers at one frame: bounds the time a frame spends there.
     static constexpr int UPLOADS_PER_FRAME = 24;
 
+    // Triangles a frame may draw: Mesa's software renderer draws about 50,000 lit triangles
+    // with a flight in 30 ms on two cores. Beyond, the error allowed grows up to
+    // MAX_PIXEL_ERROR.
+    static constexpr double SOFTWARE_TRIANGLE_BUDGET = 50000;
+    static constexpr double HARDWARE_TRIANGLE_BUDGET = 4000000;
+    static constexpr float MAX_PIXEL_ERROR = 32.0f;
+
     TerrainTiles() = default;
     // Needs the context the tiles were drawn in, as display lists do.
     ~TerrainTiles();
@@ -37,8 +44,9 @@ class TerrainTiles {
     void forgetContext();
 
     // Chooses the tiles for the current matrices and viewport (fovY in degrees) and draws
-    // them with the current material; asks the worker for the finer tiles it lacks.
-    void draw(float fovY, float pixelError, bool withMaterial);
+    // them with the current material; asks the worker for the finer tiles it lacks. The
+    // software renderer gets its tiles as display lists (see TerrainTileBuffer).
+    void draw(float fovY, float pixelError, bool softwareRenderer);
     // The tiles of the last draw again, for selection mode.
     void drawAgain() const;
     // Whether tiles are still wanted or waiting to be uploaded.
@@ -47,13 +55,15 @@ class TerrainTiles {
     void waitForWorker() { worker.waitUntilBuilt(); }
     int trianglesDrawn() const { return triangles; }
     int tilesDrawn() const { return static_cast<int>(drawn.size()); }
+    // The error the last frame allowed, in pixels: the one asked for unless over the budget.
+    float pixelErrorDrawn() const { return threshold; }
 
   private:
     struct Entry {
         std::unique_ptr<TerrainTileBuffer> buffer;
         unsigned lastUsed = 0;
     };
-    void prepare();
+    void prepare(bool softwareRenderer);
     void upload(TerrainTileMesh&& mesh);
     void visit(const TerrainTileKey& key);
     void evict();
@@ -65,8 +75,9 @@ class TerrainTiles {
     std::vector<TerrainTileMesh> waiting;  // built, not yet uploaded
     std::vector<TerrainTileMesh> roots;    // built before any context was current
     std::vector<const TerrainTileBuffer*> drawn;
+    std::vector<std::pair<float, const TerrainTileBuffer*>> nearest;
     std::vector<std::pair<float, TerrainTileKey>> wanted;
-    bool useBuffers = false;
+    TerrainTileBuffer::Storage storage = TerrainTileBuffer::Arrays;
     bool prepared = false;
     unsigned frame = 0;
     int triangles = 0;
@@ -75,4 +86,5 @@ class TerrainTiles {
     float planes[6][4] = {};
     float pixelsPerUnit = 1.0f;
     float threshold = 1.0f;
+    double projected = 0;  // triangles of the choice, tiles on their way included
 };

@@ -30,8 +30,10 @@ GTColorGradient gradient() {
     return g;
 }
 
-// Rough ground: a slope with sharp bumps of up to 400 m that only the DEM's own spacing shows.
+// A slope with sharp bumps of up to 400 m in its western half, that only the DEM's own
+// spacing shows: fine tiles there, coarse ones on the smooth half, seams between them.
 int roughHeight(int c, int r) {
+    if (c > 200) return 500 + 2 * c;
     std::uint32_t h = static_cast<std::uint32_t>(c) * 73856093u ^ static_cast<std::uint32_t>(r) * 19349663u;
     h = (h ^ (h >> 13)) * 0x5bd1e995u;
     return 500 + 2 * c + static_cast<int>((h >> 8) % 400);
@@ -128,6 +130,8 @@ TEST_F(TerrainFullDetailTest, SeamsBetweenLevelsLeaveNoHoles) {
                                 proj.project(GTCoordinates(area.y - area.height, area.x + area.width)),
                                 proj.project(GTCoordinates(area.y - area.height, area.x))};
     for (const float theta : {30.0f, 200.0f}) {
+        // The second view as on a software renderer, whose tiles are display lists.
+        world->setSWRenderingUsed(theta > 100);
         terrain->setArea(area);  // from the coarsest tiles again
         lookAt(area);
         world->setAngles(theta, 310);

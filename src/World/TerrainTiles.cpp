@@ -30,6 +30,8 @@ TerrainTiles::~TerrainTiles() { worker.cancel(); }
 
 void TerrainTiles::clear() {
     worker.cancel();
+    // No context may be current here: the buffers go at the next draw.
+    for (auto& t : tiles) retired.push_back(std::move(t.second.buffer));
     tiles.clear();
     waiting.clear();
     roots.clear();
@@ -39,13 +41,11 @@ void TerrainTiles::clear() {
 
 void TerrainTiles::forgetContext() {
     for (auto& t : tiles) t.second.buffer->forgetContext();
-    tiles.clear();
-    drawn.clear();
+    for (auto& b : retired) b->forgetContext();
+    // The ground is built again (reset) before the next draw.
+    clear();
+    retired.clear();
     prepared = false;
-    // The coarsest tiles must be there again at the next draw.
-    if (source) {
-        for (const TerrainTileKey& k : source->grid.roots()) roots.push_back(buildTerrainTile(*source, k));
-    }
 }
 
 void TerrainTiles::reset(std::shared_ptr<TerrainTileSource> src, const Texture* texture) {
@@ -78,6 +78,7 @@ void TerrainTiles::prepare(bool softwareRenderer) {
                                                           : TerrainTileBuffer::Arrays;
         prepared = true;
     }
+    retired.clear();
     for (TerrainTileMesh& m : roots) upload(std::move(m));
     roots.clear();
     for (TerrainTileMesh& m : worker.takeFinished()) waiting.push_back(std::move(m));

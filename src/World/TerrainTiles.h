@@ -40,7 +40,7 @@ class TerrainTiles {
     void reset(std::shared_ptr<TerrainTileSource> source, const Texture* map);
     void clear();
     bool empty() const { return !source; }
-    // The context is gone: its buffers with it.
+    // The context is gone, its buffers with it: drops every tile (reset builds them again).
     void forgetContext();
 
     // Chooses the tiles for the current matrices and viewport (fovY in degrees) and draws
@@ -72,8 +72,9 @@ class TerrainTiles {
     const Texture* map = nullptr;
     TerrainTileWorker worker;
     std::map<TerrainTileKey, Entry> tiles;
-    std::vector<TerrainTileMesh> waiting;  // built, not yet uploaded
-    std::vector<TerrainTileMesh> roots;    // built before any context was current
+    std::vector<std::unique_ptr<TerrainTileBuffer>> retired;  // deleted at the next draw
+    std::vector<TerrainTileMesh> waiting;                     // built, not yet uploaded
+    std::vector<TerrainTileMesh> roots;                       // built before any context was current
     std::vector<const TerrainTileBuffer*> drawn;
     std::vector<std::pair<float, const TerrainTileBuffer*>> nearest;
     std::vector<std::pair<float, TerrainTileKey>> wanted;

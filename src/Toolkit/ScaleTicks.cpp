@@ -20,3 +20,18 @@ ScaleTicks ScaleTicks::compute(double b, double a, double c) {
     }
     return result;
 }
+
+void ScaleTicks::dropCrowdedLabels(const std::function<double(const std::string&)>& widthOf, double gap) {
+    bool anyKept = false;
+    double lastEnd = 0;
+    for (ScaleTick& tick : ticks) {
+        const double width = widthOf(tick.label);
+        const double start = tick.x - width / 2;
+        if (anyKept && start < lastEnd + gap) {
+            tick.label.clear();
+            continue;
+        }
+        anyKept = true;
+        lastEnd = start + width;
+    }
+}

@@ -3,6 +3,7 @@
 // their labels (no decimals when the step is above 1, one decimal otherwise).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,4 +23,9 @@ struct ScaleTicks {
     // from..to in the unit written (from < to); length: usable pixels. An empty range, a
     // length of no pixels or a value that is not finite gives no ticks.
     static ScaleTicks compute(double from, double to, double length);
+
+    // Clears the labels that would touch the one before them (long labels such as feet on a
+    // wide range): from the left, a label is kept when it starts at least `gap` pixels after
+    // the end of the last one kept. widthOf gives a label's width in pixels.
+    void dropCrowdedLabels(const std::function<double(const std::string&)>& widthOf, double gap);
 };

@@ -47,7 +47,10 @@ void GTScaleView::paintEvent(QPaintEvent*) {
     font.setPointSize(8);
     p.setFont(font);
     const QFontMetrics metrics(font);
-    for (const ScaleTick& tick : ScaleTicks::compute(b, a, c).ticks) {
+    ScaleTicks scale = ScaleTicks::compute(b, a, c);
+    scale.dropCrowdedLabels(
+        [&metrics](const std::string& label) { return metrics.horizontalAdvance(QString::fromStdString(label)); }, 4);
+    for (const ScaleTick& tick : scale.ticks) {
         const double x = offset + tick.x;
         p.drawLine(QPointF(x, 0), QPointF(x, 5));
         const QString label = QString::fromStdString(tick.label);

@@ -39,6 +39,19 @@ TEST(ScaleTicks, StepsAndLabelsOfTheRulersOfTheGradientEditors) {
     EXPECT_DOUBLE_EQ(t.ticks.back().x, 180);
 }
 
+TEST(ScaleTicks, CrowdedLabelsAreDroppedFromTheLeft) {
+    // The terrain ruler in feet: -32808..29528 over 180 pixels puts a tick every ~29 pixels,
+    // closer than a six-character label is wide.
+    ScaleTicks t = ScaleTicks::compute(-32808, 29528, 180);
+    ASSERT_EQ(t.step, 10000);
+    t.dropCrowdedLabels([](const std::string& label) { return 6.0 * label.size(); }, 4);
+    EXPECT_EQ(labels(t), (std::vector<std::string>{"-30000", "", "-10000", "0", "10000", ""}));
+    // Labels that fit all stay.
+    ScaleTicks roomy = ScaleTicks::compute(0, 5000, 180);
+    roomy.dropCrowdedLabels([](const std::string& label) { return 6.0 * label.size(); }, 4);
+    EXPECT_EQ(labels(roomy), (std::vector<std::string>{"0", "1000", "2000", "3000", "4000", "5000"}));
+}
+
 TEST(ScaleTicks, EmptyOrHostileRangesGiveNoTicks) {
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::nan("");

@@ -63,6 +63,24 @@ TEST_F(InformationPanel, ClickedFixFillsTheTrackPageInTheUsersUnits) {
     EXPECT_EQ(info()->findChild<QSpinBox*>("pointField")->value(), picked + 1);
     EXPECT_EQ(shown("pointCount"), QString("of %1").arg(n));
 
+    // Scrolling the panel over the fix number leaves the fix; once the field has the focus
+    // the wheel steps it.
+    auto* pointField = info()->findChild<QSpinBox*>("pointField");
+    const auto wheel = [pointField] {
+        const QPointF at(pointField->width() / 2.0, pointField->height() / 2.0);
+        QWheelEvent event(at, pointField->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(pointField, &event);
+    };
+    wheel();
+    EXPECT_EQ(pointField->value(), picked + 1);
+    pointField->window()->activateWindow();
+    pointField->setFocus();
+    ASSERT_TRUE(uitest::waitUntil([pointField] { return pointField->hasFocus(); }));
+    wheel();
+    EXPECT_EQ(pointField->value(), picked);
+    pointField->setValue(picked + 1);
+
     const TrackPoint& fix = *t[static_cast<unsigned>(picked)];
     const TrackPoint& next = *t[static_cast<unsigned>(picked) + 1];
     const double dt = static_cast<double>(next.time - fix.time);

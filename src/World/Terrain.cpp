@@ -55,6 +55,7 @@ void Terrain::registerSettings() {
 void Terrain::loadSettings() {
     const unsigned previous = meshRes;
     const Detail previousDetail = getDetail();
+    detail = Grid;  // what a settings file without the key means
     GTSettings::loadSettings();
     keepUsableMeshResolution(previous);
     if (getDetail() != previousDetail) rebuild();

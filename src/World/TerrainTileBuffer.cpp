@@ -22,7 +22,7 @@ bool TerrainTileBuffer::buffersAvailable() {
 
 TerrainTileBuffer::TerrainTileBuffer(TerrainTileMesh&& mesh, Storage how, bool withMap)
     : vertices(std::move(mesh.vertices)), indices(std::move(mesh.indices)), storage(how), hasMap(withMap),
-      count(indices.size()), geometricError(mesh.error) {
+      count(indices.size()), wallStart(mesh.wallStart), geometricError(mesh.error) {
     std::copy(mesh.box, mesh.box + 6, bounds);
     if (storage == Arrays) return;
     if (storage == List) {
@@ -103,7 +103,18 @@ void TerrainTileBuffer::drawArrays(bool withMaterial, bool withMap) const {
         glEnableClientState(GL_TEXTURE_COORD_ARRAY);
         glTexCoordPointer(2, GL_FLOAT, stride, at(offsetof(TerrainTileMesh::Vertex, u)));
     }
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_SHORT, elements);
+    if (withMap) {
+        // The walls are not draped.
+        auto at16 = [&](size_t i) {
+            return usesBuffers ? offset(i * sizeof(unsigned short)) : static_cast<const void*>(indices.data() + i);
+        };
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(wallStart), GL_UNSIGNED_SHORT, at16(0));
+        glDisable(GL_TEXTURE_2D);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count - wallStart), GL_UNSIGNED_SHORT, at16(wallStart));
+        glEnable(GL_TEXTURE_2D);
+    } else {
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_SHORT, elements);
+    }
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisableClientState(GL_NORMAL_ARRAY);
     glDisableClientState(GL_COLOR_ARRAY);

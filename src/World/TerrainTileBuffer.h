@@ -40,6 +40,7 @@ class TerrainTileBuffer {
     Storage storage;
     bool hasMap;
     size_t count = 0;
+    size_t wallStart = 0;
     float bounds[6];
     float geometricError;
 };

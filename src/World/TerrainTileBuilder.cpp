@@ -176,9 +176,20 @@ TerrainTileMesh buildTerrainTile(const TerrainTileSource& src, const TerrainTile
         for (int i = 0; i <= count; ++i) e.push_back(index(k0 + dk * i, j0 + dj * i));
         return e;
     };
-    skirt(edgeOf(0, 0, 1, 0, s.columns), s.y0 == 0, 0, 1);  // north, west to east
-    skirt(edgeOf(s.columns, 0, 0, 1, s.rows), s.x0 + s.columns * s.step >= src.grid.baseColumns(), 1, 0);  // east
-    skirt(edgeOf(s.columns, s.rows, -1, 0, s.columns), s.y0 + s.rows * s.step >= src.grid.baseRows(), 0, -1);
-    skirt(edgeOf(0, s.rows, 0, -1, s.rows), s.x0 == 0, -1, 0);  // west, south to north
+    const bool outer[4] = {s.y0 == 0, s.x0 + s.columns * s.step >= src.grid.baseColumns(),
+                           s.y0 + s.rows * s.step >= src.grid.baseRows(), s.x0 == 0};
+    const std::vector<unsigned short> edges[4] = {edgeOf(0, 0, 1, 0, s.columns),                // north, west to east
+                                                  edgeOf(s.columns, 0, 0, 1, s.rows),           // east, north to south
+                                                  edgeOf(s.columns, s.rows, -1, 0, s.columns),  // south, east to west
+                                                  edgeOf(0, s.rows, 0, -1, s.rows)};            // west, south to north
+    const float normals[4][2] = {{0, 1}, {1, 0}, {0, -1}, {-1, 0}};
+    // Skirts first, then the walls: the map is draped on the ground only.
+    for (int e = 0; e < 4; ++e) {
+        if (!outer[e]) skirt(edges[e], false, 0, 0);
+    }
+    mesh.wallStart = mesh.indices.size();
+    for (int e = 0; e < 4; ++e) {
+        if (outer[e]) skirt(edges[e], true, normals[e][0], normals[e][1]);
+    }
     return mesh;
 }

@@ -23,6 +23,7 @@ struct TerrainTileMesh {
     unsigned generation = 0;
     std::vector<Vertex> vertices;
     std::vector<unsigned short> indices;  // triangles, counter-clockwise seen from outside
+    size_t wallStart = 0;                 // indices from here on are the block's walls
     std::vector<double> geo;              // latitude and longitude of each vertex, for the map
     float error = 0.0f;                   // [scene units] largest height left out of the next level
     float box[6] = {0, 0, 0, 0, 0, 0};    // min x, y, z then max x, y, z of the surface

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Elevation/Elevation.h"
+#include "TerrainDetailScene.h"
 #include "Toolkit/Color.h"
 #include "Toolkit/GTProperties.h"
 #include "Toolkit/Projection.h"
@@ -175,10 +176,69 @@ void BM_DefaultSceneFrame(benchmark::State& state) {
         scene.frame();
     }
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["triangles"] = 2.0 * static_cast<double>(state.range(0) * state.range(0));
     state.SetLabel(ctx.renderer());
     TextRasterizer::setShared(nullptr);
 }
 BENCHMARK(BM_DefaultSceneFrame)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The ground of a real flight (0: igc/0246.igc over the SRTM tile N42E001) or of the demo
+// flight over the demo valley (1), at the full detail (mesh 0) or as the grid (mesh 100,
+// 500), turning by a degree a frame once the view needs no finer tile.
+void BM_FullDetailFrame(benchmark::State& state) {
+    OffscreenGLContext ctx(WIDTH, HEIGHT);
+    if (!ctx.valid()) {
+        state.SkipWithError(("no OpenGL context: " + ctx.error()).c_str());
+        return;
+    }
+    bench::TerrainDetailScene scene(static_cast<bench::Ground>(state.range(0)), static_cast<unsigned>(state.range(1)),
+                                    WIDTH, HEIGHT);
+    if (!scene.error().empty()) {
+        state.SkipWithError(scene.error().c_str());
+        return;
+    }
+    scene.world().setSWRenderingUsed(ctx.isSoftware());
+    scene.refine();
+    double triangles = 0;
+    for (auto _ : state) {
+        scene.world().rotate(1, 0);
+        scene.frame();
+        triangles += scene.triangles();
+    }
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["triangles"] =
+        triangles / static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.SetLabel(state.range(1) == 0 ? "full detail" : "grid");
+}
+BENCHMARK(BM_FullDetailFrame)
+    ->ArgNames({"ground", "mesh"})
+    ->ArgsProduct({{0, 1}, {0, 100, 500}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// From opening a flight to its first frame: the DEM block, the ground (the grid, or the
+// full detail's coarsest tiles) and one frame.
+void BM_FirstTerrainFrame(benchmark::State& state) {
+    OffscreenGLContext ctx(WIDTH, HEIGHT);
+    if (!ctx.valid()) {
+        state.SkipWithError(("no OpenGL context: " + ctx.error()).c_str());
+        return;
+    }
+    bench::TerrainDetailScene scene(static_cast<bench::Ground>(state.range(0)), static_cast<unsigned>(state.range(1)),
+                                    WIDTH, HEIGHT);
+    if (!scene.error().empty()) {
+        state.SkipWithError(scene.error().c_str());
+        return;
+    }
+    scene.frame();
+    for (auto _ : state) scene.reopen();
+    state.SetLabel(state.range(1) == 0 ? "full detail" : "grid");
+}
+BENCHMARK(BM_FirstTerrainFrame)
+    ->ArgNames({"ground", "mesh"})
+    ->ArgsProduct({{0, 1}, {0, 100, 500}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_Pick(benchmark::State& state) {
     OffscreenGLContext ctx(WIDTH, HEIGHT);

@@ -66,6 +66,12 @@ void SVPreferences::setMeshResolution(unsigned n) {
     modified = true;
 }
 
+void SVPreferences::setTerrainDetail(int detail) {
+    if (!terrain || (detail != Terrain::Grid && detail != Terrain::Full)) return;
+    terrain->setDetail(static_cast<Terrain::Detail>(detail));
+    modified = true;
+}
+
 void SVPreferences::setInterpolation(int mode) {
     if (mode < Elevation::None || mode > Elevation::Bicubic) return;
     Elevation::shared().setInterpolation(mode);

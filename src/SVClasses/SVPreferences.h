@@ -39,6 +39,8 @@ class SVPreferences {
     void setVerticalSpeedUnit(int speedIndex);
     void setPositionFormat(int type);
     void setMeshResolution(unsigned n);
+    // Terrain::Grid or Terrain::Full.
+    void setTerrainDetail(int detail);
     void setInterpolation(int mode);
     void setPolygonOffset(bool enable, float factor, float units, float factorSW, float unitsSW);
     // Marks the preferences modified (a choice kept elsewhere, such as the renderer).

@@ -1,6 +1,8 @@
 // The map projection that turns geographic positions into scene coordinates and back.
 #pragma once
 
+#include <memory>
+
 #include "Toolkit/Geometry.h"
 
 class GTProjection {
@@ -11,6 +13,8 @@ class GTProjection {
     // Projects the north-west and south-east corners of a geographic area (x west longitude,
     // y north latitude, sizes in degrees) into a rectangle in scene metres.
     virtual GTRectangle getProjectedArea(const GTRectangle& area) const;
+    // An independent copy, for work on another thread while this one may change.
+    virtual std::unique_ptr<GTProjection> clone() const = 0;
     virtual ~GTProjection() = default;
 };
 
@@ -30,6 +34,9 @@ class GTCylindricalEquidistantProjection : public GTProjection {
     void setProjectionCenter(const GTCoordinates& center) override;
     GTPoint project(const GTCoordinates& g) const override;
     GTCoordinates unProject(const GTPoint& p) const override;
+    std::unique_ptr<GTProjection> clone() const override {
+        return std::make_unique<GTCylindricalEquidistantProjection>(*this);
+    }
     ~GTCylindricalEquidistantProjection() override = default;
 
     const GTCoordinates& getProjectionCenter() const { return origin; }

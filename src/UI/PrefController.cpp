@@ -135,9 +135,16 @@ QWidget* PrefController::buildTerrain() {
     meshResolution->setObjectName("meshResolution");
     meshResolution->setRange(1, static_cast<int>(Terrain::MAX_MESH_RESOLUTION));
     meshResolution->setToolTip(tr("Cells of the terrain mesh along each axis"));
+    terrainDetail = new QComboBox;
+    terrainDetail->setObjectName("terrainDetail");
+    terrainDetail->addItem(tr("Grid"), Terrain::Grid);
+    terrainDetail->addItem(tr("Full"), Terrain::Full);
+    terrainDetail->setToolTip(tr("Grid: the mesh resolution over the whole area. Full: the DEM's own detail "
+                                 "near the camera, coarser further away"));
     demInterp = new QComboBox;
     demInterp->setObjectName("demInterp");
     for (const char* name : INTERPOLATION_NAMES) demInterp->addItem(tr(name));
+    form->addRow(tr("Terrain detail:"), terrainDetail);
     form->addRow(tr("Mesh resolution:"), meshResolution);
     form->addRow(tr("DEM interpolation:"), demInterp);
     poEnable = new QCheckBox(tr("Lift the tracks' shadows off the ground (polygon offset)"));
@@ -165,6 +172,10 @@ QWidget* PrefController::buildTerrain() {
     connect(meshResolution, &QSpinBox::editingFinished, this, [this] {
         if (refreshing) return;
         prefs.setMeshResolution(static_cast<unsigned>(meshResolution->value()));
+        changed();
+    });
+    connect(terrainDetail, QOverload<int>::of(&QComboBox::activated), this, [this](int index) {
+        prefs.setTerrainDetail(terrainDetail->itemData(index).toInt());
         changed();
     });
     connect(demInterp, QOverload<int>::of(&QComboBox::activated), this, [this](int index) {
@@ -270,6 +281,7 @@ void PrefController::refresh() {
             poFactorSW->setValue(fSW);
             poUnitsSW->setValue(uSW);
             meshResolution->setValue(static_cast<int>(terrain->getMeshResolution()));
+            terrainDetail->setCurrentIndex(terrainDetail->findData(terrain->getDetail()));
         }
     }
     demInterp->setCurrentIndex(static_cast<int>(Elevation::shared().getInterpolation()));

@@ -62,6 +62,7 @@ class PrefController : public QWidget {
     QRadioButton* tzCustomRB;
     QComboBox* tzList;
     QSpinBox* meshResolution;
+    QComboBox* terrainDetail;
     QComboBox* demInterp;
     QCheckBox* poEnable;
     QDoubleSpinBox* poFactor;

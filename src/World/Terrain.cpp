@@ -2,14 +2,17 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "Elevation/DemSnapshot.h"
 #include "Elevation/Elevation.h"
 #include "SVClasses/Log.h"
 #include "Toolkit/Exceptions.h"
 #include "Toolkit/GTProperties.h"
 #include "Toolkit/Projection.h"
+#include "World/TerrainTiles.h"
 #include "World/Texture.h"
 #include "World/World3D.h"
 
@@ -23,7 +26,7 @@ constexpr int FLAT_MAP_SUBDIVISIONS = 10;                   // grid carrying a m
 }  // namespace
 
 Terrain::Terrain(const GTColorGradient& g, const GTColor& sea, World3D* scene, GTProperties& settings)
-    : WorldObject(scene), GTSettings(settings), gradient(g), seaColor(sea) {
+    : WorldObject(scene), GTSettings(settings), gradient(g), seaColor(sea), tiles(std::make_unique<TerrainTiles>()) {
     area.reset();
     registerSettings();
     GTSettings::loadSettings();
@@ -46,12 +49,16 @@ void Terrain::registerSettings() {
     addSetting("PolygonOffsetFactor", &poFactorSetting);
     addSetting("PolygonOffsetUnits", &poUnitsSetting);
     addSetting("MeshResolution", &meshResSetting);
+    addSetting("TerrainDetail", &detailSetting);
 }
 
 void Terrain::loadSettings() {
     const unsigned previous = meshRes;
+    const Detail previousDetail = getDetail();
+    detail = Grid;  // what a settings file without the key means
     GTSettings::loadSettings();
     keepUsableMeshResolution(previous);
+    if (getDetail() != previousDetail) rebuild();
     setNeedsDisplay();
 }
 
@@ -98,6 +105,41 @@ void Terrain::setMeshResolution(unsigned n) {
     notifyObservers("");
 }
 
+void Terrain::setDetail(Detail d) {
+    if (d == getDetail()) return;
+    detail = d;
+    rebuild();
+    setNeedsDisplay();
+    notifyObservers("");
+}
+
+bool Terrain::fullDetailShown() const { return getDetail() == Full && areaLoaded && !tiles->empty(); }
+
+bool Terrain::tilesPending() const { return fullDetailShown() && tiles->pending(); }
+
+void Terrain::waitForTiles() { tiles->waitForWorker(); }
+
+int Terrain::getTrianglesDrawn() const { return fullDetailShown() ? tiles->trianglesDrawn() : 0; }
+
+void Terrain::resetTiles() {
+    const GTProjection* proj = world ? world->getProjection() : nullptr;
+    if (!proj) {
+        tiles->clear();
+        return;
+    }
+    auto source = std::make_shared<TerrainTileSource>();
+    source->dem = std::make_shared<DemSnapshot>(Elevation::shared(), area);
+    source->projection = proj->clone();
+    source->grid = TerrainTileGrid(area, source->dem->getGridX(), source->dem->getGridY());
+    source->gradient = gradient;
+    source->sea = seaColor;
+    source->zScale = verticalScale();
+    source->floor = WALL_BOTTOM;
+    std::copy(WALL_COLOR, WALL_COLOR + 3, source->wall);
+    source->generation = ++tileGeneration;
+    tiles->reset(source, map);
+}
+
 void Terrain::setPolygonOffsetParams(bool enable, float factor, float units, float factorSW, float unitsSW) {
     poEnable = enable;
     poFactor = factor;
@@ -135,8 +177,9 @@ void Terrain::zScaleChanged(float oldScale, float newScale) {
 }
 
 void Terrain::rebuildGLObject() {
-    // The list numbers belonged to the previous context: make new ones.
+    // The list and buffer numbers belonged to the previous context: make new ones.
     listSet = false;
+    tiles->forgetContext();
     rebuild();
 }
 
@@ -172,6 +215,11 @@ void Terrain::rebuild(bool reload) {
         loadedArea = area;
         loadedAreaValid = true;
     }
+    if (getDetail() == Full && areaLoaded) {
+        resetTiles();
+        if (!tiles->empty()) return;  // the list holds the walls only
+    }
+    tiles->clear();
     buildGrid();
 }
 
@@ -305,7 +353,13 @@ void Terrain::compileList() const {
         if (!listSet) return;
     }
     glNewList(listNum, GL_COMPILE);
-    if (!vertices.empty() || flatGround) {
+    if (fullDetailShown()) {
+        // The tiles on the edges carry the walls.
+        const GTRectangle r = world->getProjection()->getProjectedArea(area);
+        const GTPoint se(r.x + r.width, r.y - r.height, 0), sw(r.x, r.y - r.height, 0), ne(r.x + r.width, r.y, 0),
+            nw(r.x, r.y, 0);
+        compileFloor(se, sw, ne, nw);
+    } else if (!vertices.empty() || flatGround) {
         if (flatGround)
             compileFlatGround();
         else
@@ -318,9 +372,7 @@ void Terrain::compileList() const {
     listDirty = false;
 }
 
-void Terrain::compileMesh() const {
-    const int n = nbSubdivX;
-    auto at = [&](int i, int j) -> const vertex& { return vertices[static_cast<size_t>(j + i * (n + 1))]; };
+void Terrain::beginGroundMaterial() const {
     if (map) {
         glEnable(GL_TEXTURE_2D);
         // Binds it with its combination mode.
@@ -330,40 +382,57 @@ void Terrain::compileMesh() const {
     // Each vertex's colour is its ambient and diffuse material on both faces.
     glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
     glEnable(GL_COLOR_MATERIAL);
-    sendMeshStrips(true);
+}
+
+void Terrain::endGroundMaterial() const {
     glDisable(GL_COLOR_MATERIAL);
     if (map) glDisable(GL_TEXTURE_2D);
+}
 
+template <typename Edge>
+void Terrain::compileWalls(const Edge& west, const Edge& south, const Edge& east, const Edge& north) const {
     // Walls and floor of the block, in brown.
     glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE, WALL_COLOR);
     glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, SHININESS);
-    auto wallPair = [&](const vertex& v) {
-        glVertex3f(v.x, v.y, v.z);
-        glVertex3f(v.x, v.y, WALL_BOTTOM);
+    auto wall = [](const Edge& edge, float nx, float ny) {
+        glBegin(GL_TRIANGLE_STRIP);
+        glNormal3f(nx, ny, 0);
+        for (const auto& v : edge) {
+            glVertex3f(v.x, v.y, v.z);
+            glVertex3f(v.x, v.y, WALL_BOTTOM);
+        }
+        glEnd();
     };
-    glBegin(GL_TRIANGLE_STRIP);  // west
-    glNormal3f(-1, 0, 0);
-    for (int j = 0; j <= n; ++j) wallPair(at(0, j));
-    glEnd();
-    glBegin(GL_TRIANGLE_STRIP);  // south
-    glNormal3f(0, -1, 0);
-    for (int i = 0; i <= n; ++i) wallPair(at(i, n));
-    glEnd();
-    glBegin(GL_TRIANGLE_STRIP);  // east
-    glNormal3f(1, 0, 0);
-    for (int j = n; j >= 0; --j) wallPair(at(n, j));
-    glEnd();
-    glBegin(GL_TRIANGLE_STRIP);  // north
-    glNormal3f(0, 1, 0);
-    for (int i = n; i >= 0; --i) wallPair(at(i, 0));
-    glEnd();
+    wall(west, -1, 0);
+    wall(south, 0, -1);
+    wall(east, 1, 0);
+    wall(north, 0, 1);
+    compileFloor(south.back(), south.front(), north.front(), north.back());
+}
+
+template <typename Corner>
+void Terrain::compileFloor(const Corner& se, const Corner& sw, const Corner& ne, const Corner& nw) const {
+    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE, WALL_COLOR);
+    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, SHININESS);
     glBegin(GL_TRIANGLE_STRIP);  // floor, facing down
     glNormal3f(0, 0, -1);
-    for (const vertex* v : {&at(n, n), &at(0, n), &at(n, 0), &at(0, 0)}) {
-        glVertex3f(v->x, v->y, WALL_BOTTOM);
-    }
+    for (const Corner* v : {&se, &sw, &ne, &nw}) glVertex3f(float(v->x), float(v->y), WALL_BOTTOM);
     glEnd();
     glEnable(GL_LIGHTING);
+}
+
+void Terrain::compileMesh() const {
+    const int n = nbSubdivX;
+    auto at = [&](int i, int j) -> const vertex& { return vertices[static_cast<size_t>(j + i * (n + 1))]; };
+    beginGroundMaterial();
+    sendMeshStrips(true);
+    endGroundMaterial();
+    std::vector<vertex> west, south, east, north;
+    for (int j = 0; j <= n; ++j) west.push_back(at(0, j));
+    for (int i = 0; i <= n; ++i) south.push_back(at(i, n));
+    for (int j = n; j >= 0; --j) east.push_back(at(n, j));
+    for (int i = n; i >= 0; --i) north.push_back(at(i, 0));
+    compileWalls(west, south, east, north);
 }
 
 void Terrain::compileFlatGround() const {
@@ -411,11 +480,20 @@ void Terrain::render() const {
             glPolygonOffset(poFactor, poUnits);
         glEnable(GL_POLYGON_OFFSET_FILL);
     }
+    if (fullDetailShown()) {
+        beginGroundMaterial();
+        tiles->draw(world ? world->getFieldOfView() : 45.0f, FULL_DETAIL_PIXEL_ERROR,
+                    world && world->isSWRenderingUsed());
+        endGroundMaterial();
+        // Finer tiles on their way: draw again when they may be there.
+        if (tiles->pending()) setNeedsDisplay();
+    }
     glCallList(listNum);
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
 void Terrain::select() const {
     if (listDirty) compileList();
+    if (fullDetailShown()) tiles->drawAgain();
     if (listSet) glCallList(listNum);
 }

@@ -4,6 +4,7 @@
 // block looks solid from the side. It also tells other scene objects how high the ground is.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "Toolkit/Color.h"
@@ -14,6 +15,7 @@
 #include "World/WorldObject.h"
 
 class GTProperties;
+class TerrainTiles;
 class Texture;
 
 class Terrain : public WorldObject, public GTSettings, public GTObserver {
@@ -31,6 +33,11 @@ class Terrain : public WorldObject, public GTSettings, public GTObserver {
     // stored value keeps the previous resolution.
     static constexpr unsigned MAX_MESH_RESOLUTION = 2048;
     static constexpr float WALL_BOTTOM = -500.0f;  // scene z of walls and floor
+    // How the ground is sampled: one regular grid of MeshResolution cells a side, or tiles
+    // down to the DEM's own spacing near the camera. Stored as "TerrainDetail".
+    enum Detail { Grid = 0, Full = 1 };
+    // Full detail: the largest height error a tile may show on screen, in pixels.
+    static constexpr float FULL_DETAIL_PIXEL_ERROR = 1.0f;
 
     Terrain(const GTColorGradient& gradient, const GTColor& seaColor, World3D* scene, GTProperties& settings);
     ~Terrain() override;
@@ -54,6 +61,14 @@ class Terrain : public WorldObject, public GTSettings, public GTObserver {
     const Texture* getMap() const { return map; }
     void setMeshResolution(unsigned n);
     unsigned getMeshResolution() const { return meshRes; }
+    void setDetail(Detail d);
+    Detail getDetail() const { return detail == Full ? Full : Grid; }
+    // Full detail: whether finer tiles are still being built or uploaded, and a wait for the
+    // builder (tools and tests that want the finished ground before they read the frame).
+    bool tilesPending() const;
+    void waitForTiles();
+    // Triangles of the ground at the last frame of the full detail (0 with the grid).
+    int getTrianglesDrawn() const;
     void setPolygonOffsetParams(bool enable, float factor, float units, float factorSW, float unitsSW);
     void getPolygonOffsetParams(bool* enable, float* factor, float* units, float* factorSW, float* unitsSW) const;
     // Reloads the six settings from the settings file, then asks for a redraw.
@@ -81,6 +96,17 @@ class Terrain : public WorldObject, public GTSettings, public GTObserver {
     void computeNormals();
     void compileList() const;
     void compileMesh() const;
+    void beginGroundMaterial() const;
+    void endGroundMaterial() const;
+    // The four walls from their top edges (west, south, east, north, in the grid's order)
+    // and the floor under them.
+    template <typename Edge>
+    void compileWalls(const Edge& west, const Edge& south, const Edge& east, const Edge& north) const;
+    // The floor of the block between its corners, in scene coordinates.
+    template <typename Corner>
+    void compileFloor(const Corner& se, const Corner& sw, const Corner& ne, const Corner& nw) const;
+    bool fullDetailShown() const;
+    void resetTiles();
     void compileFlatGround() const;
     void sendVertex(const vertex& v, bool withMaterial) const;
     void sendMeshStrips(bool withMaterial) const;
@@ -100,6 +126,10 @@ class Terrain : public WorldObject, public GTSettings, public GTObserver {
     GTSerializableValue<float> poFactorSetting{&poFactor};
     GTSerializableValue<float> poUnitsSetting{&poUnits};
     GTSerializableValue<unsigned> meshResSetting{&meshRes};
+    unsigned detail = Grid;
+    GTSerializableValue<unsigned> detailSetting{&detail};
+    std::unique_ptr<TerrainTiles> tiles;
+    unsigned tileGeneration = 0;
     mutable unsigned listNum = 0;
     bool areaLoaded = false;
     mutable bool listSet = false;

@@ -12,6 +12,7 @@
 #include "UI/PrefController.h"
 #include "UI/QtTestEnvironment.h"
 #include "UI/TrackInfoController.h"
+#include "World/Terrain.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -134,6 +135,23 @@ TEST_F(PreferencesWindow, ClosingWithChangesAsksAndSaveWritesTheSettingsFile) {
     QTest::keyClick(distance, Qt::Key_Up);
     QTest::mouseClick(panel->findChild<QPushButton*>("saveB"), Qt::LeftButton);
     EXPECT_EQ(units->getDistanceUnit().getName(), "Nautic miles");
+}
+
+TEST_F(PreferencesWindow, FullTerrainDetailDrawsTheTilesAndRevertBringsBackTheGrid) {
+    Terrain* terrain = vm().getTerrain();
+    ASSERT_TRUE(terrain && terrain->isAreaLoaded());
+    auto* detail = panel->findChild<QComboBox*>("terrainDetail");
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->currentText(), "Grid");
+    chooseNext(detail);  // Grid -> Full
+    EXPECT_EQ(terrain->getDetail(), Terrain::Full);
+    // The view redraws with the tiles, finer ones coming as the worker builds them.
+    ASSERT_TRUE(uitest::waitUntil([&] { return terrain->getTrianglesDrawn() > 0; }));
+    ASSERT_TRUE(uitest::waitUntil([&] { return !terrain->tilesPending(); }));
+    EXPECT_GT(terrain->getTrianglesDrawn(), 2 * 64 * 64);
+    QTest::mouseClick(panel->findChild<QPushButton*>("revertB"), Qt::LeftButton);
+    EXPECT_EQ(terrain->getDetail(), Terrain::Grid);
+    EXPECT_EQ(detail->currentText(), "Grid");
 }
 
 TEST_F(PreferencesWindow, ACustomTimeZoneRewritesTheTimesShown) {

@@ -56,20 +56,28 @@ TEST_F(TerrainMapTest, DrapedMapLiesWhereItsGeotransformPutsIt) {
     GTPoint west = proj.project(GTCoordinates(46.0, 6.97));
     GTPoint east = proj.project(GTCoordinates(46.0, 7.03));
 
-    for (bool withDem : {true, false}) {
+    struct Case {
+        bool withDem;
+        Terrain::Detail detail;
+    };
+    for (const Case c : {Case{true, Terrain::Grid}, Case{true, Terrain::Full}, Case{false, Terrain::Grid}}) {
+        const bool withDem = c.withDem;
         std::unique_ptr<DemCatalogue> dem;
-        if (withDem) dem = std::make_unique<DemCatalogue>(6.9, 46.1, 0.01, 21, 21, [](int, int) { return 0; });
+        if (withDem) dem = std::make_unique<DemCatalogue>(6.9, 46.1, 0.01, 21, 21, [](int, int) { return 1000; });
+        const double groundZ = withDem ? 1000 * worldtest::Z_SCALE : 0;
         Texture texture(map.get(), Texture::Decal, false);
+        terrain.setDetail(c.detail);
         terrain.setMeshResolution(20);
         terrain.setArea(AREA);
         terrain.setMap(&texture);
         EXPECT_EQ(terrain.isAreaLoaded(), withDem);
+        lookAt(GTRectangle(6.9, 46.1, 0.2, 0.2));
         world->display();
         worldtest::Frame f = worldtest::readFrame(worldtest::VIEW_W, worldtest::VIEW_H);
-        worldtest::Pixel pw = worldtest::projectToWindow(west.x, west.y, 0);
-        worldtest::Pixel pe = worldtest::projectToWindow(east.x, east.y, 0);
-        EXPECT_GT(f.dominance(static_cast<int>(pw.x), static_cast<int>(pw.y), 0, 0), 150) << withDem;
-        EXPECT_GT(f.dominance(static_cast<int>(pe.x), static_cast<int>(pe.y), 2, 0), 150) << withDem;
+        worldtest::Pixel pw = worldtest::projectToWindow(west.x, west.y, groundZ);
+        worldtest::Pixel pe = worldtest::projectToWindow(east.x, east.y, groundZ);
+        EXPECT_GT(f.dominance(static_cast<int>(pw.x), static_cast<int>(pw.y), 0, 0), 150) << withDem << c.detail;
+        EXPECT_GT(f.dominance(static_cast<int>(pe.x), static_cast<int>(pe.y), 2, 0), 150) << withDem << c.detail;
         terrain.setMap(nullptr);
         world->display();  // the list no longer refers to the texture
     }

@@ -24,6 +24,9 @@ const char* const RENDER_USAGE =
     "  --map-decal              the map replaces the terrain colours instead of being shaded\n"
     "  --xc ffvl|xcontest       draw each track's best cross-country route under those rules\n"
     "                           (legs in yellow, poles to the turnpoints, closing gap dashed)\n"
+    "  --terrain-detail grid|full\n"
+    "                           the ground as one regular grid (MeshResolution cells a side) or\n"
+    "                           at the DEM's own spacing near the camera (default: the setting)\n"
     "  --support-dir DIR        support folder with the DEMs/ and Maps/ folders\n"
     "  -h, --help               this text\n"
     "  --version                the version\n";
@@ -97,6 +100,10 @@ RenderOptions parseRenderOptions(const std::vector<std::string>& args) {
             o.xcRules = asciiLower(value());
             if (o.xcRules != "ffvl" && o.xcRules != "xcontest")
                 throw IllegalArgumentException("--xc takes ffvl or xcontest");
+        } else if (a == "--terrain-detail") {
+            o.terrainDetail = asciiLower(value());
+            if (o.terrainDetail != "grid" && o.terrainDetail != "full")
+                throw IllegalArgumentException("--terrain-detail takes grid or full");
         } else if (a.size() > 1 && a[0] == '-') {
             throw IllegalArgumentException("Unknown option " + a);
         } else {

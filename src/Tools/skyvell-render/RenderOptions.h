@@ -23,6 +23,7 @@ struct RenderOptions {
     float lineWidth = 2.5f;          // [px] track line width (pictures want bolder lines than the screen)
     std::string map;                 // map to drape: a name from Maps/, a path, or "auto"
     bool mapDecal = false;           // the map replaces the terrain colours instead of shading them
+    std::string terrainDetail;       // "grid" or "full"; "" keeps the setting "TerrainDetail"
     std::string xcRules;             // "ffvl" or "xcontest": draw each track's best route; "" none
     bool help = false;
 };

@@ -16,6 +16,7 @@
 #include "Tracks/Track.h"
 #include "Tracks/TrackPoint.h"
 #include "World/RouteRender.h"
+#include "World/Terrain.h"
 #include "World/TrackRender.h"
 #include "World/World3D.h"
 
@@ -30,6 +31,7 @@ namespace {
 
 // The fitted view leaves this much room around the flight.
 constexpr double FIT_MARGIN = 0.15;
+constexpr int MAX_REFINE_ROUNDS = 64;
 // The scored route: yellow legs and a green closing gap, as scoring sites draw them.
 
 }  // namespace
@@ -42,6 +44,8 @@ SceneRenderer::SceneRenderer(const RenderOptions& options, OffscreenGLContext& c
     world->initOpenGL();
     world->setDisplaySize(static_cast<float>(context.width()), static_cast<float>(context.height()));
     if (!std::isnan(options.verticalScale)) vm.setAltitudeZoomFactor(options.verticalScale);
+    if (!options.terrainDetail.empty() && vm.getTerrain())
+        vm.getTerrain()->setDetail(options.terrainDetail == "full" ? Terrain::Full : Terrain::Grid);
     // New track renderers copy the template, so it is set before any document opens.
     TrackRender& tracks = vm.getAllTracksAttributes();
     if (options.vario) tracks.setUseVarioGradient(true);
@@ -197,6 +201,13 @@ std::vector<std::uint8_t> SceneRenderer::draw() {
     // the first ones.
     placeCamera();
     world->display();
+    // The full-detail ground refines level by level as its tiles come: draw until the view
+    // needs no finer tile (a bound on the rounds, one level each at least).
+    Terrain* terrain = Skyvell::handle().getViewManager().getTerrain();
+    for (int round = 0; terrain && terrain->tilesPending() && round < MAX_REFINE_ROUNDS; ++round) {
+        terrain->waitForTiles();
+        world->display();
+    }
     world->displayDynamic();
     return context.readPixels();
 }

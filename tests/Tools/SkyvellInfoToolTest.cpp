@@ -74,6 +74,21 @@ TEST(SkyvellInfoTool, PrintsEveryTrackFigure) {
                                          "  Waypoints:         0\n");
 }
 
+TEST(SkyvellInfoTool, ClaimPointsPastMidnightShowTheirDate) {
+    SKIP_IF_MISSING(INFO);
+    testsupport::TempDir dir;
+    // Flying north across midnight UTC: the claim ends on the next day.
+    testsupport::writeFile(dir.path() / "f.igc", "AXCS000\r\nHFDTE150705\r\n"
+                                                 "B2359504530000N00630000EA0100001000\r\n"
+                                                 "B2359554531000N00630000EA0100001000\r\n"
+                                                 "B0000054533000N00630000EA0100001000\r\n"
+                                                 "B0000154535000N00630000EA0100001000\r\n");
+    const InfoRun r = info(quote(dir.file("f.igc")));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("      Start:          23:59:50 UTC  45.50000 N"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("      Finish:         2005-07-16 00:00:15 UTC  45.58333 N"), std::string::npos) << r.out;
+}
+
 TEST(SkyvellInfoTool, Json) {
     SKIP_IF_MISSING(INFO);
     testsupport::TempDir dir;

@@ -16,9 +16,13 @@ std::string fixed(double value, int decimals) {
     return buf;
 }
 
-std::string textPoint(const RoutePoint& p) {
-    char buf[96];
-    std::snprintf(buf, sizeof buf, "%s UTC  %.5f %c  %.5f %c", formatTime(p.time).c_str(), std::fabs(p.latitude),
+// A point on a later day than the claim's start (a log that runs past midnight UTC) shows
+// its date too, so that the route does not seem to go back in time.
+std::string textPoint(const RoutePoint& p, long claimStart) {
+    const std::string date = formatDate(p.time);
+    const std::string when = (date == formatDate(claimStart) ? "" : date + " ") + formatTime(p.time);
+    char buf[128];
+    std::snprintf(buf, sizeof buf, "%s UTC  %.5f %c  %.5f %c", when.c_str(), std::fabs(p.latitude),
                   p.latitude < 0 ? 'S' : 'N', std::fabs(p.longitude), p.longitude < 0 ? 'W' : 'E');
     return buf;
 }
@@ -133,9 +137,11 @@ void printXCText(std::ostream& out, const XCSummary& xc) {
     out << "    XC score (" << xc.rules << "):  " << fixed(xc.score, 2) << " points, " << xc.name << " (" << xc.type
         << "), " << fixed(xc.distanceKm, 2) << " km x " << fixed(xc.multiplier, 1)
         << (xc.optimal ? "" : " (search stopped at its work limit: a better route may exist)") << '\n';
-    out << "      Start:          " << textPoint(xc.start) << '\n';
-    for (int k = 0; k < 3; ++k) out << "      TP" << k + 1 << ":            " << textPoint(xc.turnpoints[k]) << '\n';
-    out << "      Finish:         " << textPoint(xc.finish) << '\n';
+    const long first = xc.start.time;
+    out << "      Start:          " << textPoint(xc.start, first) << '\n';
+    for (int k = 0; k < 3; ++k)
+        out << "      TP" << k + 1 << ":            " << textPoint(xc.turnpoints[k], first) << '\n';
+    out << "      Finish:         " << textPoint(xc.finish, first) << '\n';
     if (xc.triangle)
         out << "      Closing:        " << fixed(xc.gapKm, 2) << " km"
             << (xc.penaltyKm > 0 ? ", deducted" : ", not deducted") << '\n';

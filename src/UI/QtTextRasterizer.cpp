@@ -1,5 +1,7 @@
 #include "UI/QtTextRasterizer.h"
 
+#include "UI/QtRGBAImage.h"
+
 #include <QColor>
 #include <QFont>
 #include <QFontMetrics>
@@ -9,7 +11,6 @@
 #include <QString>
 
 #include <cmath>
-#include <cstring>
 
 namespace {
 
@@ -68,11 +69,5 @@ RGBAImage QtTextRasterizer::render(const std::string& text, float fontSize, cons
         painter.setBrush(toQColor(colour));
         painter.drawPath(path);
     }
-    out.width = w;
-    out.height = h;
-    out.bytes.resize(static_cast<size_t>(w) * h * 4);
-    for (int y = 0; y < h; ++y)
-        std::memcpy(out.bytes.data() + static_cast<size_t>(y) * w * 4, image.constScanLine(y),
-                    static_cast<size_t>(w) * 4);
-    return out;
+    return toRGBAImage(image);
 }

@@ -1,13 +1,12 @@
 #include "UI/WaypointIconTable.h"
 
 #include "SVClasses/Log.h"
+#include "UI/QtRGBAImage.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
-
-#include <cstring>
 
 namespace {
 
@@ -59,14 +58,5 @@ QString WaypointIconTable::resourceFolder() {
 QImage WaypointIconTable::icon(const QString& symbol) const { return icons.value(symbol.toLower()); }
 
 RGBAImage WaypointIconTable::iconForSymbol(const std::string& symbol) const {
-    RGBAImage out;
-    const QImage image = icon(QString::fromStdString(symbol));
-    if (image.isNull()) return out;
-    out.width = image.width();
-    out.height = image.height();
-    out.bytes.resize(static_cast<std::size_t>(out.width) * out.height * 4);
-    for (int y = 0; y < out.height; ++y)
-        std::memcpy(out.bytes.data() + static_cast<std::size_t>(y) * out.width * 4, image.constScanLine(y),
-                    static_cast<std::size_t>(out.width) * 4);
-    return out;
+    return toRGBAImage(icon(QString::fromStdString(symbol)));
 }

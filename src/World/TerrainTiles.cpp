@@ -87,7 +87,8 @@ void TerrainTiles::prepare(bool softwareRenderer) {
     waiting.erase(waiting.begin(), waiting.begin() + static_cast<std::ptrdiff_t>(n));
 }
 
-bool TerrainTiles::pending() const { return source && (!wanted.empty() || !waiting.empty() || !worker.idle()); }
+// What the last frame asked for is on the worker's queue, in its hands or waiting here.
+bool TerrainTiles::pending() const { return source && (!waiting.empty() || !worker.idle()); }
 
 void TerrainTiles::draw(float fovY, float pixelError, bool softwareRenderer) {
     if (!source) return;
@@ -140,7 +141,6 @@ void TerrainTiles::draw(float fovY, float pixelError, bool softwareRenderer) {
         if (!inWaiting) keys.push_back(w.second);
     }
     wanted.clear();
-    for (const TerrainTileKey& k : keys) wanted.emplace_back(0.0f, k);
     worker.request(source, std::move(keys));
     evict();
 }

@@ -77,7 +77,7 @@ class TerrainTiles {
     std::vector<TerrainTileMesh> roots;                       // built before any context was current
     std::vector<const TerrainTileBuffer*> drawn;
     std::vector<std::pair<float, const TerrainTileBuffer*>> nearest;
-    std::vector<std::pair<float, TerrainTileKey>> wanted;
+    std::vector<std::pair<float, TerrainTileKey>> wanted;  // per frame: finer tiles lacking, by their error in pixels
     TerrainTileBuffer::Storage storage = TerrainTileBuffer::Arrays;
     bool prepared = false;
     unsigned frame = 0;

@@ -7,8 +7,13 @@
 // leg). Each of those maxima is found exactly by a branch and bound over the range tree
 // (a node bounds its fixes by their longest routes and the farthest corner of its box),
 // so the whole search takes about n log n distance evaluations, straight flights too.
+//
+// Routes are sums of legs rounded to whole steps, so a node is visited only when it may
+// hold a route a whole step longer than the best so far: on a log that circles, where
+// many earlier fixes are almost equally far, that prunes most of the tree.
 #pragma once
 
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -22,13 +27,30 @@ class XCFreeDistanceSearch {
     XCCandidate run();
 
   private:
+    // A tree node as the search reads it: its box and the longest route of the previous
+    // legs that ends at one of its fixes, side by side in memory.
+    struct Node {
+        float lo[3];
+        float hi[3];
+        double longest;  // [m]
+    };
+    // A node waiting on the search's stack, with its squared farthest chord.
+    struct Open {
+        int node;
+        double far2;
+    };
+
     // One leg more: next[i] = max over j <= i of (length[j] + leg(j, i)), from[i] that j.
-    void extend(const std::vector<double>& length, std::vector<double>& next, std::vector<std::size_t>& from);
+    void extend(const std::vector<double>& length, std::vector<double>& next, std::vector<std::uint32_t>& from);
     // Raises best (and at) to the best j <= i, searching the tree depth first.
-    void bestBefore(std::size_t i, const std::vector<double>& length, const std::vector<double>& nodeMax, double& best,
-                    std::size_t& at);
+    void bestBefore(std::size_t i, const std::vector<double>& length, double& best, std::size_t& at);
+    // False when no fix of a node whose squared farthest chord is far2 can beat best.
+    bool mayBeat(int node, double far2, double best) const;
 
     const XCRangeTree& tree;
     double multiplier;
-    std::vector<std::pair<int, double>> stack;  // nodes still to visit, with their bounds
+    int depth = 0;            // levels below the root
+    double arcPerChord2 = 1;  // squared bound on arc / chord over the tree's chords
+    std::vector<Node> nodes;  // heap order, as the tree's
+    std::vector<Open> stack;  // nodes still to visit
 };

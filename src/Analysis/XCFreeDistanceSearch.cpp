@@ -1,5 +1,6 @@
 #include "Analysis/XCFreeDistanceSearch.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Analysis/XCRounding.h"
@@ -11,6 +12,18 @@ constexpr int LEGS = 4;  // start -> TP1 -> TP2 -> TP3 -> finish
 // Pruning compares squares of bounds: this relative margin, far above the arithmetic's
 // rounding, keeps every node that may hold a longer route.
 constexpr double PRUNE_MARGIN = 1e-9;
+// [m] The near fixes are collected for routes this much shorter than the best, and serve
+// while the track stays within about this distance.
+constexpr double SKIN = 20.0;
+// [m] Far above the rounding of routes up to the Earth's size.
+constexpr double ABSOLUTE_MARGIN = 1e-3;
+// Limits of the near fixes: beyond them the tree is searched as before.
+constexpr std::size_t MAX_NEAR = 1024;
+constexpr std::size_t MAX_NEAR_AGE = 64;  // fixes of the track since they were collected
+constexpr std::size_t NEAR_RETRY = 64;    // fixes to wait after a failed collection
+constexpr long MAX_COLLECT_VISITS = 16384;
+// Nodes of up to 2^NEAR_BUCKET_LEVELS fixes have their fixes tried one by one.
+constexpr int NEAR_BUCKET_LEVELS = 2;
 
 }  // namespace
 
@@ -22,6 +35,88 @@ XCFreeDistanceSearch::XCFreeDistanceSearch(const XCRangeTree& t, double m) : tre
     const double longest = std::sqrt(xcgeo::maxChord2(all, all));
     const double ratio = longest > 0 ? xcgeo::arcOfChord(longest) / longest : 1.0;
     arcPerChord2 = ratio * ratio * (1 + PRUNE_MARGIN);
+    // The arc's slope at the longest chord: arc(c + d) <= arc(c) + d * slopeBound.
+    const double x2 = (longest / (2 * xcgeo::MEAN_RADIUS)) * (longest / (2 * xcgeo::MEAN_RADIUS));
+    slopeBound = (1 + x2 * (3.0 / 6.0 + x2 * (5.0 * 3.0 / 40.0 + x2 * (7.0 * 5.0 / 112.0)))) * (1 + PRUNE_MARGIN);
+}
+
+bool XCFreeDistanceSearch::collectNear(std::size_t i, const std::vector<double>& length, double bar) {
+    const XCVec& p = tree.point(i);
+    const std::size_t leaves = tree.leafCount();
+    near.clear();
+    nearValid = false;
+    auto reaches = [&](int node) {
+        const Node& b = nodes[node];
+        const double arcNeeded = bar - b.longest;
+        if (arcNeeded <= 0) return true;
+        const double v[3] = {p.x, p.y, p.z};
+        double s = 0;
+        for (int k = 0; k < 3; ++k) {
+            const double span = xcgeo::larger(v[k] - b.lo[k], b.hi[k] - v[k]);
+            s += span * span;
+        }
+        return s * arcPerChord2 >= arcNeeded * arcNeeded * (1 - PRUNE_MARGIN);
+    };
+    std::vector<int>& open = collectStack;
+    open.clear();
+    open.push_back(XCRangeTree::ROOT);
+    long visits = 0;
+    while (!open.empty()) {
+        const int node = open.back();
+        open.pop_back();
+        if (++visits > MAX_COLLECT_VISITS) return false;
+        if (!reaches(node)) continue;
+        const int level = 31 - __builtin_clz(static_cast<unsigned>(node));
+        const std::size_t first = (static_cast<std::size_t>(node) << (depth - level)) - leaves;
+        if (depth - level <= NEAR_BUCKET_LEVELS) {
+            // A small node: its fixes one by one.
+            const std::size_t last = std::min(first + (std::size_t(1) << (depth - level)) - 1, i);
+            for (std::size_t j = first; j <= last; ++j) {
+                const XCVec& q = tree.point(j);
+                const double arcNeeded = bar - length[j];
+                if (arcNeeded > 0 && xcgeo::chord2(p, q) * arcPerChord2 < arcNeeded * arcNeeded * (1 - PRUNE_MARGIN))
+                    continue;
+                if (near.size() == MAX_NEAR) return false;
+                near.push_back({q.x, q.y, q.z, length[j]});
+            }
+            continue;
+        }
+        const int right = 2 * node + 1;
+        if (first + (std::size_t(1) << (depth - level - 1)) <= i) open.push_back(right);
+        open.push_back(2 * node);
+    }
+    nearValid = true;
+    nearFix = i;
+    nearBar = bar;
+    return true;
+}
+
+bool XCFreeDistanceSearch::mayBeatNear(std::size_t i, const std::vector<double>& length, double best) {
+    // A fix left out reaches at most nearBar + the way the track moved since, and beating
+    // best takes an unrounded route of best + LEG_SLACK.
+    const double need = best + xcround::LEG_SLACK - ABSOLUTE_MARGIN;
+    const bool serves = nearValid && i - nearFix <= MAX_NEAR_AGE &&
+                        nearBar + slopeBound * std::sqrt(xcgeo::chord2(tree.point(nearFix), tree.point(i))) <= need;
+    if (!serves) {
+        if (!nearValid && i < nearRetry) return true;
+        if (!collectNear(i, length, need - SKIN)) {
+            nearRetry = i + NEAR_RETRY;
+            return true;
+        }
+    }
+    const XCVec& p = tree.point(i);
+    // Without branches, so that the loop runs in vector registers.
+    const double arcBase = best + xcround::LEG_SLACK, scale = arcPerChord2 / (1 - PRUNE_MARGIN);
+    bool beaten = false;
+    for (const Near& q : near) {
+        const double arcNeeded = xcgeo::larger(arcBase - q.longest, 0.0);
+        const double dx = q.x - p.x, dy = q.y - p.y, dz = q.z - p.z;
+        beaten |= (dx * dx + dy * dy + dz * dz) * scale >= arcNeeded * arcNeeded;
+    }
+    // The fixes since the collection.
+    for (std::size_t j = nearFix + 1; j <= i && !beaten; ++j)
+        beaten = length[j] + xcround::leg(tree.distance(j, i)) > best;
+    return beaten;
 }
 
 bool XCFreeDistanceSearch::mayBeat(int node, double far2, double best) const {
@@ -93,12 +188,14 @@ void XCFreeDistanceSearch::extend(const std::vector<double>& length, std::vector
     for (std::size_t k = leaves; k-- > 1;) nodes[k].longest = std::fmax(nodes[2 * k].longest, nodes[2 * k + 1].longest);
     next.assign(n, 0.0);
     from.assign(n, 0);
+    nearValid = false;
+    nearRetry = 0;
     for (std::size_t i = 0; i < n; ++i) {
         // The previous fix's best is a good first guess: the track moves little in a step.
         std::size_t at = i ? from[i - 1] : 0;
         double best = length[at] + xcround::leg(tree.distance(at, i));
         if (length[i] > best) best = length[i], at = i;
-        bestBefore(i, length, best, at);
+        if (mayBeatNear(i, length, best)) bestBefore(i, length, best, at);
         next[i] = best;
         from[i] = static_cast<std::uint32_t>(at);
     }

@@ -46,6 +46,12 @@ class XCFreeDistanceSearch {
     void bestBefore(std::size_t i, const std::vector<double>& length, double& best, std::size_t& at);
     // False when no fix of a node whose squared farthest chord is far2 can beat best.
     bool mayBeat(int node, double far2, double best) const;
+    // False when no fix j <= i can make a route longer than best by the kept near fixes;
+    // rebuilds them when they no longer answer for i.
+    bool mayBeatNear(std::size_t i, const std::vector<double>& length, double best);
+    // Keeps every fix j <= i whose route may reach `bar` [m] (unrounded); false when
+    // there are too many.
+    bool collectNear(std::size_t i, const std::vector<double>& length, double bar);
 
     const XCRangeTree& tree;
     double multiplier;
@@ -53,4 +59,17 @@ class XCFreeDistanceSearch {
     double arcPerChord2 = 1;  // squared bound on arc / chord over the tree's chords
     std::vector<Node> nodes;  // heap order, as the tree's
     std::vector<Open> stack;  // nodes still to visit
+
+    // The fixes that may beat the best for a fix `nearFix`, with a skin: while the track
+    // stays close to it, they are the only earlier fixes that may beat a best as long.
+    struct Near {
+        double x, y, z, longest;
+    };
+    std::vector<Near> near;
+    std::vector<int> collectStack;
+    bool nearValid = false;
+    std::size_t nearFix = 0;    // the fix they were collected for
+    double nearBar = 0;         // [m] every fix left out routes shorter than this to nearFix
+    std::size_t nearRetry = 0;  // after a failed collection, the fix to try again at
+    double slopeBound = 1;      // how much faster arcs grow than chords, at most
 };

@@ -8,6 +8,8 @@
 namespace {
 
 constexpr float EMPTY_LO = std::numeric_limits<float>::infinity();
+// Relative: far above the rounding of squared chords.
+constexpr double LIMIT_MARGIN = 1e-9;
 
 int levelOf(int node) { return 31 - __builtin_clz(static_cast<unsigned>(node)); }
 
@@ -81,16 +83,22 @@ void XCRangeTree::farthestIn(int node, const XCVec& p, std::size_t from, std::si
     }
 }
 
-XCRangeTree::Pair XCRangeTree::closestPair(std::size_t before, std::size_t after, double enough) const {
+XCRangeTree::Pair XCRangeTree::closestPair(std::size_t before, std::size_t after, double enough, double limit) const {
     Pair pair;
     if (pts.empty() || before >= after || after >= pts.size()) return pair;
+    if (limit < 0) return Pair{HUGE_VAL, 0, 0};
     double best2 = xcgeo::chord2(pts[before], pts[after]);
     pair.start = before;
     pair.finish = after;
+    // Pairs farther than the limit are not looked for: the search starts from just past
+    // it (a little farther, so that a pair at the limit, even at 0, is still found).
+    const double past = std::isinf(limit) ? HUGE_VAL : std::nextafter(limit * limit * (1 + LIMIT_MARGIN), HUGE_VAL);
+    if (best2 >= past) best2 = past;
     // The chord below which the arc is `enough`: arcs grow with chords, and the chord is
-    // never longer than the arc.
-    const double enough2 = enough * enough;
+    // never longer than the arc. A pair farther than the limit is not enough.
+    const double enough2 = std::min(enough, limit) * std::min(enough, limit);
     closestIn(ROOT, ROOT, before, after, enough2, best2, pair.start, pair.finish);
+    if (best2 >= past) return Pair{HUGE_VAL, 0, 0};
     pair.distance = xcgeo::arcOfChord(std::sqrt(best2));
     return pair;
 }

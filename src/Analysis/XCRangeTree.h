@@ -6,6 +6,7 @@
 // of leaves; leaf i (node leafCount() + i) is fix i, and nodes past the last fix are empty.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -42,13 +43,14 @@ class XCRangeTree {
 
     // The closest pair of a fix up to `before` and a fix from `after` on (before < after):
     // the distance and both fixes. Stops at the first pair found no farther than
-    // `enough` [m]; the answer is exact whenever it is farther.
+    // `enough` [m]; the answer is exact whenever it is farther, up to `limit` [m]: when
+    // every pair is farther than that, the distance is infinite (and the fixes none).
     struct Pair {
         double distance = 0;
         std::size_t start = 0;
         std::size_t finish = 0;
     };
-    Pair closestPair(std::size_t before, std::size_t after, double enough = 0) const;
+    Pair closestPair(std::size_t before, std::size_t after, double enough = 0, double limit = HUGE_VAL) const;
 
   private:
     void farthestIn(int node, const XCVec& p, std::size_t from, std::size_t to, double& best2,

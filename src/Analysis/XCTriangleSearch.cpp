@@ -16,8 +16,9 @@ constexpr double STRICT_MARGIN = 1e-4;
 // Cells whose first and last turnpoints span at most this many fixes each bound their
 // gap by the exact closest pair at their corner.
 constexpr std::size_t EXACT_GAP_FIXES = 64;
-// Memory for remembered closing pairs is bounded: past this many the memory is cleared.
-constexpr std::size_t MAX_REMEMBERED_CLOSINGS = 1 << 20;
+// Remembered closing pairs: a table of 2^CLOSING_SLOT_BITS, each pair in the slot of its
+// ranges, the last one there kept.
+constexpr int CLOSING_SLOT_BITS = 16;
 
 }  // namespace
 
@@ -28,6 +29,7 @@ XCTriangleSearch::XCTriangleSearch(const XCRangeTree& t, const XCClosingTable& g
     minSide = routeType.minSideFraction * (1 + margin);
     freeGap = routeType.closingFreeKm * METRES_PER_KM * (1 - margin);
     gapAccepted = 1 - margin;
+    closings.assign(std::size_t(1) << CLOSING_SLOT_BITS, Closing{});
 }
 
 bool XCTriangleSearch::isLeaf(const XCCell& c) const {
@@ -35,12 +37,22 @@ bool XCTriangleSearch::isLeaf(const XCCell& c) const {
            tree.count(c.node[2]) <= LEAF_FIXES;
 }
 
-const XCRangeTree::Pair& XCTriangleSearch::closing(std::size_t first, std::size_t last) {
+XCRangeTree::Pair XCTriangleSearch::closing(std::size_t first, std::size_t last, double limit) {
     const unsigned long long key = (static_cast<unsigned long long>(first) << 32) | last;
-    auto it = closings.find(key);
-    if (it != closings.end()) return it->second;
-    if (closings.size() >= MAX_REMEMBERED_CLOSINGS) closings.clear();
-    return closings.emplace(key, tree.closestPair(first, last, freeGap)).first->second;
+    Closing& slot = closings[(key * 0x9E3779B97F4A7C15ull) >> (64 - CLOSING_SLOT_BITS)];
+    if (slot.key == key && (!std::isinf(slot.pair.distance) || limit <= slot.limit)) return slot.pair;
+    // A pair found for a wider range is the answer for this one when it lies within it:
+    // closest there, so closest here; or within the free gap, as good as any.
+    for (const Closing& c : recent) {
+        const std::size_t wideFirst = c.key >> 32, wideLast = c.key & 0xFFFFFFFFu;
+        if (!std::isinf(c.pair.distance) && c.pair.start <= first && c.pair.finish >= last &&
+            ((wideFirst >= first && wideLast <= last) || c.pair.distance <= freeGap))
+            return c.pair;
+    }
+    slot = {key, tree.closestPair(first, last, freeGap, limit), limit};
+    recent[recentNext] = slot;
+    recentNext = (recentNext + 1) % recent.size();
+    return slot.pair;
 }
 
 double XCTriangleSearch::value(double perimeter, double gap) const {
@@ -75,7 +87,7 @@ double XCTriangleSearch::bound(int n1, int n2, int n3, double bar) {
         // Near the leaves the table's blocks are coarse: measure the gap at the cell's
         // corner, which bounds every gap of the cell.
         if (gap <= accepted && tree.count(n1) <= EXACT_GAP_FIXES && tree.count(n3) <= EXACT_GAP_FIXES)
-            gap = std::max(gap, closing(tree.last(n1), tree.first(n3)).distance);
+            gap = std::max(gap, closing(tree.last(n1), tree.first(n3), accepted).distance);
     }
     if (gap > accepted) return -1;
     return xcround::points(multiplier * (perimeter - (gap > freeGap ? xcround::leg(gap) : 0.0)));
@@ -112,7 +124,8 @@ void XCTriangleSearch::evaluate(const XCCell& c, XCCandidate& best) {
                 if (p > perimeter && std::min({d12, d23, d31}) >= minSide * p) perimeter = p, middle = t2;
             }
             if (perimeter < 0 || (best.found && xcround::points(multiplier * perimeter) <= best.value)) continue;
-            const XCRangeTree::Pair gap = same ? shared : closing(t1, t3);
+            const XCRangeTree::Pair gap =
+                same ? shared : closing(t1, t3, xcround::leg(type.allowedGap(perimeter)) * gapAccepted);
             const double v = value(perimeter, gap.distance);
             if (v >= 0 && (!best.found || v > best.value)) {
                 best.found = true;

@@ -8,7 +8,9 @@
 // pair of fixes before the first turnpoint and after the last) for single triangles.
 #pragma once
 
-#include <unordered_map>
+#include <array>
+#include <cmath>
+#include <vector>
 
 #include "Analysis/XCCandidate.h"
 #include "Analysis/XCClosingTable.h"
@@ -30,7 +32,8 @@ class XCTriangleSearch {
 
   private:
     // The closest closing pair for turnpoints up to `first` and from `last` on.
-    const XCRangeTree::Pair& closing(std::size_t first, std::size_t last);
+    // When every pair is farther than `limit` [m], the distance may be infinite.
+    XCRangeTree::Pair closing(std::size_t first, std::size_t last, double limit = HUGE_VAL);
     // The points of a triangle with this rounded perimeter and closing gap, or a negative
     // number when the gap does not close it.
     double value(double perimeter, double gap) const;
@@ -42,5 +45,12 @@ class XCTriangleSearch {
     double minSide;      // shortest side over perimeter
     double freeGap;      // [m] a gap up to this costs nothing
     double gapAccepted;  // factor on the accepted gap
-    std::unordered_map<unsigned long long, XCRangeTree::Pair> closings;
+    struct Closing {
+        unsigned long long key = ~0ull;  // first fix << 32 | last fix
+        XCRangeTree::Pair pair;
+        double limit = 0;  // [m] the search's: an infinite distance is farther than this
+    };
+    std::vector<Closing> closings;   // by a hash of the key
+    std::array<Closing, 16> recent;  // the last ones computed
+    std::size_t recentNext = 0;
 };

@@ -60,6 +60,12 @@ TEST(XCRangeTree, FarthestAndClosestPairAreExact) {
             EXPECT_DOUBLE_EQ(pair.distance, close) << n << " " << a << " " << b;
             EXPECT_LE(pair.start, a);
             EXPECT_GE(pair.finish, b);
+            // Up to a limit: the same pair at or past it, none short of it.
+            const XCRangeTree::Pair atLimit = tree.closestPair(a, b, 0, close);
+            EXPECT_EQ(atLimit.distance, pair.distance);
+            EXPECT_EQ(atLimit.start, pair.start);
+            EXPECT_EQ(atLimit.finish, pair.finish);
+            EXPECT_TRUE(std::isinf(tree.closestPair(a, b, 0, close * 0.999 - 0.01).distance));
         }
     }
 }

@@ -175,6 +175,17 @@ TEST(XCScore, EmptyDegenerateAndInvalidPositions) {
     const XCScore still = scoreCrossCountry(std::vector<XCPosition>(50, at(1, 1)), XCRules::xcontest());
     ASSERT_NE(still.best(), nullptr);
     EXPECT_EQ(still.best()->score, 0.0);
+    // Closed at the very fix it started from, a triangle of nothing is still closed.
+    EXPECT_EQ(still.claims.size(), XCRules::xcontest().types.size());
+    // A triangle of 60 m closed exactly: the accepted gap rounds to 10 m or nothing.
+    const std::vector<XCPosition> tiny = along({at(0, 0), at(0.02, 0), at(0.01, 0.017), at(0, 0)}, 0.004);
+    const XCRules xcontest = XCRules::xcontest();
+    const XCScore small = scoreCrossCountry(tiny, xcontest);
+    for (const XCRouteType& type : xcontest.types) {
+        const XCClaim* claim = claimNamed(small, type.name);
+        ASSERT_NE(claim, nullptr) << type.name;
+        EXPECT_NEAR(claim->score, exhaustive(tiny, type), 0.011 * type.multiplier) << type.name;
+    }
 
     // Positions no receiver gives are left out; indices stay the log's.
     constexpr double NaN = std::numeric_limits<double>::quiet_NaN();

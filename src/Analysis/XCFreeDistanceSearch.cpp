@@ -119,19 +119,24 @@ bool XCFreeDistanceSearch::mayBeatNear(std::size_t i, const std::vector<double>&
     return beaten;
 }
 
-bool XCFreeDistanceSearch::mayBeat(int node, double far2, double best) const {
+bool XCFreeDistanceSearch::mayBeat(double longest, double far2, double best) const {
     // A fix j of the node gives longest[j] + leg(arc) <= longest + leg(arc over far chord).
     // Both routes are whole rounding steps, so beating best takes a leg of at least
     // best - longest + LEG_STEP, an arc of at least best - longest + LEG_SLACK.
-    const double arcNeeded = best - nodes[node].longest + xcround::LEG_SLACK;
+    const double arcNeeded = best - longest + xcround::LEG_SLACK;
     return arcNeeded <= 0 || far2 * arcPerChord2 >= arcNeeded * arcNeeded * (1 - PRUNE_MARGIN);
 }
 
 void XCFreeDistanceSearch::bestBefore(std::size_t i, const std::vector<double>& length, double& best, std::size_t& at) {
     const XCVec& p = tree.point(i);
     const std::size_t leaves = tree.leafCount();
-    auto far2 = [&](int node) {
-        const Node& b = nodes[node];
+    // Leaves are not kept in `nodes`: their box is the fix's.
+    auto nodeAt = [&](int node) {
+        if (static_cast<std::size_t>(node) < leaves) return nodes[node];
+        const XCBox& b = tree.box(node);
+        return Node{{b.lo[0], b.lo[1], b.lo[2]}, {b.hi[0], b.hi[1], b.hi[2]}, length[node - leaves]};
+    };
+    auto far2 = [&](const Node& b) {
         double s = 0;
         const double v[3] = {p.x, p.y, p.z};
         for (int k = 0; k < 3; ++k) {
@@ -142,13 +147,13 @@ void XCFreeDistanceSearch::bestBefore(std::size_t i, const std::vector<double>& 
     };
     // Of two children that both may beat best, the one with the larger unrounded bound
     // is searched first, so that of equally long routes the same one is always found.
-    auto order = [&](int node, double f2) { return nodes[node].longest + xcgeo::arcOfChord(std::sqrt(f2)); };
+    auto order = [&](const Node& b, double f2) { return b.longest + xcgeo::arcOfChord(std::sqrt(f2)); };
     stack.clear();
-    stack.push_back({XCRangeTree::ROOT, far2(XCRangeTree::ROOT)});
+    stack.push_back({XCRangeTree::ROOT, far2(nodeAt(XCRangeTree::ROOT)), nodeAt(XCRangeTree::ROOT).longest});
     while (!stack.empty()) {
         const Open open = stack.back();
         stack.pop_back();
-        if (!mayBeat(open.node, open.far2, best)) continue;
+        if (!mayBeat(open.longest, open.far2, best)) continue;
         const int node = open.node;
         if (static_cast<std::size_t>(node) >= leaves) {
             const std::size_t j = static_cast<std::size_t>(node) - leaves;
@@ -160,22 +165,25 @@ void XCFreeDistanceSearch::bestBefore(std::size_t i, const std::vector<double>& 
         const int left = 2 * node, right = 2 * node + 1;
         const int level = 31 - __builtin_clz(static_cast<unsigned>(right));
         const std::size_t rightFirst = (static_cast<std::size_t>(right) << (depth - level)) - leaves;
-        const double l2 = far2(left);
-        const bool leftOpen = mayBeat(left, l2, best);
-        const double r2 = rightFirst <= i ? far2(right) : 0.0;
-        const bool rightOpen = rightFirst <= i && mayBeat(right, r2, best);
+        const Node l = nodeAt(left);
+        const double l2 = far2(l);
+        const bool leftOpen = mayBeat(l.longest, l2, best);
+        const bool rightUsable = rightFirst <= i;
+        const Node r = rightUsable ? nodeAt(right) : Node{};
+        const double r2 = rightUsable ? far2(r) : 0.0;
+        const bool rightOpen = rightUsable && mayBeat(r.longest, r2, best);
         if (leftOpen && rightOpen) {
-            if (order(left, l2) >= order(right, r2)) {
-                stack.push_back({right, r2});
-                stack.push_back({left, l2});
+            if (order(l, l2) >= order(r, r2)) {
+                stack.push_back({right, r2, r.longest});
+                stack.push_back({left, l2, l.longest});
             } else {
-                stack.push_back({left, l2});
-                stack.push_back({right, r2});
+                stack.push_back({left, l2, l.longest});
+                stack.push_back({right, r2, r.longest});
             }
         } else if (leftOpen) {
-            stack.push_back({left, l2});
+            stack.push_back({left, l2, l.longest});
         } else if (rightOpen) {
-            stack.push_back({right, r2});
+            stack.push_back({right, r2, r.longest});
         }
     }
 }
@@ -184,8 +192,11 @@ void XCFreeDistanceSearch::extend(const std::vector<double>& length, std::vector
                                   std::vector<std::uint32_t>& from) {
     const std::size_t n = tree.size();
     const std::size_t leaves = tree.leafCount();
-    for (std::size_t k = 0; k < leaves; ++k) nodes[leaves + k].longest = k < n ? length[k] : -HUGE_VAL;
-    for (std::size_t k = leaves; k-- > 1;) nodes[k].longest = std::fmax(nodes[2 * k].longest, nodes[2 * k + 1].longest);
+    auto longest = [&](std::size_t node) {
+        if (node < leaves) return nodes[node].longest;
+        return node - leaves < n ? length[node - leaves] : -HUGE_VAL;
+    };
+    for (std::size_t k = leaves; k-- > 1;) nodes[k].longest = std::fmax(longest(2 * k), longest(2 * k + 1));
     next.assign(n, 0.0);
     from.assign(n, 0);
     nearValid = false;
@@ -205,7 +216,7 @@ XCCandidate XCFreeDistanceSearch::run() {
     XCCandidate best;
     const std::size_t n = tree.size();
     if (n == 0) return best;
-    nodes.resize(2 * tree.leafCount());
+    nodes.resize(tree.leafCount());
     for (std::size_t k = 1; k < nodes.size(); ++k) {
         const XCBox& b = tree.box(static_cast<int>(k));
         for (int c = 0; c < 3; ++c) nodes[k].lo[c] = b.lo[c], nodes[k].hi[c] = b.hi[c];

@@ -34,18 +34,21 @@ class XCFreeDistanceSearch {
         float hi[3];
         double longest;  // [m]
     };
-    // A node waiting on the search's stack, with its squared farthest chord.
+    // A node waiting on the search's stack, with its squared farthest chord and longest
+    // route.
     struct Open {
         int node;
         double far2;
+        double longest;
     };
 
     // One leg more: next[i] = max over j <= i of (length[j] + leg(j, i)), from[i] that j.
     void extend(const std::vector<double>& length, std::vector<double>& next, std::vector<std::uint32_t>& from);
     // Raises best (and at) to the best j <= i, searching the tree depth first.
     void bestBefore(std::size_t i, const std::vector<double>& length, double& best, std::size_t& at);
-    // False when no fix of a node whose squared farthest chord is far2 can beat best.
-    bool mayBeat(int node, double far2, double best) const;
+    // False when no fix of a node (its longest route, its squared farthest chord) can
+    // beat best.
+    bool mayBeat(double longest, double far2, double best) const;
     // False when no fix j <= i can make a route longer than best by the kept near fixes;
     // rebuilds them when they no longer answer for i.
     bool mayBeatNear(std::size_t i, const std::vector<double>& length, double best);
@@ -57,7 +60,7 @@ class XCFreeDistanceSearch {
     double multiplier;
     int depth = 0;            // levels below the root
     double arcPerChord2 = 1;  // squared bound on arc / chord over the tree's chords
-    std::vector<Node> nodes;  // heap order, as the tree's
+    std::vector<Node> nodes;  // the tree's inner nodes, in its heap order
     std::vector<Open> stack;  // nodes still to visit
 
     // The fixes that may beat the best for a fix `nearFix`, with a skin: while the track

@@ -11,12 +11,10 @@ constexpr float EMPTY_LO = std::numeric_limits<float>::infinity();
 // Relative: far above the rounding of squared chords.
 constexpr double LIMIT_MARGIN = 1e-9;
 
-int levelOf(int node) { return 31 - __builtin_clz(static_cast<unsigned>(node)); }
-
 }  // namespace
 
 XCRangeTree::XCRangeTree(std::vector<XCVec> points) : pts(std::move(points)) {
-    while (leaves < pts.size()) leaves *= 2;
+    while (leaves < pts.size()) leaves *= 2, ++depth;
     boxes.resize(2 * leaves);
     for (std::size_t i = 0; i < leaves; ++i) {
         XCBox& b = boxes[leaves + i];
@@ -30,22 +28,6 @@ XCRangeTree::XCRangeTree(std::vector<XCVec> points) : pts(std::move(points)) {
         }
     }
     for (std::size_t k = leaves - 1; k >= 1; --k) boxes[k] = xcgeo::unite(boxes[2 * k], boxes[2 * k + 1]);
-    firsts.resize(2 * leaves);
-    lasts.resize(2 * leaves);
-    for (std::size_t node = 1; node < 2 * leaves; ++node) {
-        const int level = levelOf(static_cast<int>(node));
-        const std::size_t width = leaves >> level;
-        const std::size_t begin = (node - (std::size_t(1) << level)) * width;
-        firsts[node] = static_cast<std::uint32_t>(begin);
-        lasts[node] = static_cast<std::uint32_t>(std::min(begin + width, pts.size()) - 1);
-    }
-}
-
-std::vector<double> XCRangeTree::maxOverNodes(const std::vector<double>& values) const {
-    std::vector<double> out(2 * leaves, -std::numeric_limits<double>::infinity());
-    for (std::size_t i = 0; i < values.size() && i < leaves; ++i) out[leaves + i] = values[i];
-    for (std::size_t k = leaves - 1; k >= 1; --k) out[k] = std::max(out[2 * k], out[2 * k + 1]);
-    return out;
 }
 
 XCRangeTree::Farthest XCRangeTree::farthest(const XCVec& p, std::size_t from, std::size_t to, std::size_t hint) const {

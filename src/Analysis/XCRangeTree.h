@@ -25,13 +25,13 @@ class XCRangeTree {
     std::size_t leafCount() const { return leaves; }
     const XCBox& box(int node) const { return boxes[node]; }
     // First and last fix of a node; first() >= size() for an empty node.
-    std::size_t first(int node) const { return firsts[node]; }
-    std::size_t last(int node) const { return lasts[node]; }
+    std::size_t first(int node) const { return (static_cast<std::size_t>(node) << (depth - levelOf(node))) - leaves; }
+    std::size_t last(int node) const {
+        const std::size_t end = first(node) + (std::size_t(1) << (depth - levelOf(node)));
+        return (end < pts.size() ? end : pts.size()) - 1;
+    }
     std::size_t count(int node) const { return last(node) + 1 - first(node); }
     bool empty(int node) const { return first(node) >= pts.size(); }
-
-    // For every node, the largest of `values` over its fixes (values has one per fix).
-    std::vector<double> maxOverNodes(const std::vector<double>& values) const;
 
     // The fix of [from, to] farthest from p: its index and distance [m]. `hint`, a fix
     // of the range likely to be far, only speeds the search.
@@ -60,8 +60,8 @@ class XCRangeTree {
 
     std::vector<XCVec> pts;
     std::size_t leaves = 1;
+    int depth = 0;  // levels below the root
     std::vector<XCBox> boxes;
-    // Each node's first and last fix, looked up rather than computed: the searches ask
-    // for them at every step.
-    std::vector<std::uint32_t> firsts, lasts;
+
+    static int levelOf(int node) { return 31 - __builtin_clz(static_cast<unsigned>(node)); }
 };

@@ -1,6 +1,7 @@
 #include "Analysis/XCScore.h"
 
 #include <GeographicLib/Geodesic.hpp>
+#include <algorithm>
 #include <cmath>
 
 #include "Analysis/XCClosingTable.h"
@@ -57,13 +58,14 @@ bool measure(const XCCandidate& c, const std::vector<XCPosition>& p, const XCRou
 
 // The free distance is searched on the track thinned by a hundred-thousandth of its
 // size: routes lose at most 1e-4 of that size, and long flights take milliseconds.
-XCCandidate freeDistance(const XCRangeTree& tree, double multiplier) {
-    const XCBox& all = tree.box(XCRangeTree::ROOT);
-    const double size = xcgeo::maxDistance(all, all);
-    const std::vector<std::size_t> kept = simplifyTrack(tree.points(), SIMPLIFY_TOLERANCE * size);
+XCCandidate freeDistance(const std::vector<XCVec>& all, double multiplier) {
+    XCBox box = xcgeo::boxOf(all.front());
+    for (const XCVec& p : all) box = xcgeo::unite(box, xcgeo::boxOf(p));
+    const double size = xcgeo::maxDistance(box, box);
+    const std::vector<std::size_t> kept = simplifyTrack(all, SIMPLIFY_TOLERANCE * size);
     std::vector<XCVec> points;
     points.reserve(kept.size());
-    for (std::size_t i : kept) points.push_back(tree.point(i));
+    for (std::size_t i : kept) points.push_back(all[i]);
     const XCRangeTree thin(std::move(points));
     XCCandidate c = XCFreeDistanceSearch(thin, multiplier).run();
     if (!c.found) return c;
@@ -102,30 +104,42 @@ const XCClaim* XCScore::best() const {
 XCScore scoreCrossCountry(const std::vector<XCPosition>& fixes, const XCRules& rules) {
     XCScore score;
     score.rules = rules.name;
-    // The optimiser sees the usable fixes only; `index` takes its fixes back to the log's.
-    std::vector<XCPosition> kept;
+    // The optimiser sees the usable fixes only; `index` takes its fixes back to the log's
+    // (left empty when every fix is usable, as in most logs).
+    std::vector<XCPosition> usableFixes;
     std::vector<std::size_t> index;
-    std::vector<XCVec> points;
-    for (std::size_t i = 0; i < fixes.size(); ++i) {
-        if (!usable(fixes[i])) continue;
-        kept.push_back(fixes[i]);
-        index.push_back(i);
-        points.push_back(xcgeo::surfacePoint(fixes[i].latitude, fixes[i].longitude));
+    const bool allUsable = std::all_of(fixes.begin(), fixes.end(), usable);
+    if (!allUsable) {
+        for (std::size_t i = 0; i < fixes.size(); ++i) {
+            if (!usable(fixes[i])) continue;
+            usableFixes.push_back(fixes[i]);
+            index.push_back(i);
+        }
     }
+    const std::vector<XCPosition>& kept = allUsable ? fixes : usableFixes;
     if (kept.empty()) return score;
+    std::vector<XCVec> points;
+    points.reserve(kept.size());
+    for (const XCPosition& p : kept) points.push_back(xcgeo::surfacePoint(p.latitude, p.longitude));
+    // The free distance first, on its own thinned tree, so that it and the whole tree
+    // are never held at once. Its route does not depend on the multiplier.
+    XCCandidate distance;
+    for (const XCRouteType& type : rules.types)
+        if (type.shape == XCShape::FreeDistance && !distance.found) distance = freeDistance(points, 1.0);
     const XCRangeTree tree(std::move(points));
     const XCClosingTable gaps(tree);
+    auto logIndex = [&](std::size_t i) { return allUsable ? i : index[i]; };
     for (const XCRouteType& type : rules.types) {
         XCClaim claim;
         if (type.shape == XCShape::FreeDistance) {
-            if (!measure(freeDistance(tree, type.multiplier), kept, type, claim)) continue;
+            if (!measure(distance, kept, type, claim)) continue;
         } else if (!measureTriangle(XCTriangleSearch(tree, gaps, type).run(), tree, kept, type, claim) &&
                    !measureTriangle(XCTriangleSearch(tree, gaps, type, true).run(), tree, kept, type, claim)) {
             continue;
         }
-        for (std::size_t& t : claim.turnpoints) t = index[t];
-        claim.start = index[claim.start];
-        claim.finish = index[claim.finish];
+        for (std::size_t& t : claim.turnpoints) t = logIndex(t);
+        claim.start = logIndex(claim.start);
+        claim.finish = logIndex(claim.finish);
         score.claims.push_back(claim);
     }
     return score;

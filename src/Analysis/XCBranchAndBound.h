@@ -28,11 +28,14 @@ template <class Search> XCCandidate xcBranchAndBound(const XCRangeTree& tree, Se
                tree.first(n[1]) <= tree.last(n[2]) && tree.first(n[0]) <= tree.last(n[2]);
     };
     auto extent = [&](int node) {
-        const XCBox& b = tree.box(node);
+        const XCBox b = tree.box(node);
         return std::max({b.hi[0] - b.lo[0], b.hi[1] - b.lo[1], b.hi[2] - b.lo[2]});
     };
 
+    // Room for every cell the limit allows, reserved untouched: the heap's memory grows
+    // page by page as it fills, without the copies of a growing vector.
     std::vector<XCCell> heap;
+    heap.reserve(XC_MAX_OPEN + 64);
     const int root = XCRangeTree::ROOT;
     if (tree.size() == 0) return best;
     const double rootBound = search.bound(root, root, root, bar());

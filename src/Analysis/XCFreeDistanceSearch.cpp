@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <utility>
 
 #include "Analysis/XCRounding.h"
 
@@ -9,6 +11,7 @@ namespace {
 
 constexpr double METRES_PER_KM = 1000.0;
 constexpr int LEGS = 4;  // start -> TP1 -> TP2 -> TP3 -> finish
+constexpr int ROOT = 1;
 // Pruning compares squares of bounds: this relative margin, far above the arithmetic's
 // rounding, keeps every node that may hold a longer route.
 constexpr double PRUNE_MARGIN = 1e-9;
@@ -27,11 +30,30 @@ constexpr int NEAR_BUCKET_LEVELS = 2;
 
 }  // namespace
 
-XCFreeDistanceSearch::XCFreeDistanceSearch(const XCRangeTree& t, double m) : tree(t), multiplier(m) {
-    while ((std::size_t(1) << depth) < tree.leafCount()) ++depth;
+XCBox XCFreeDistanceSearch::box(const Node& n) {
+    return XCBox{{n.lo[0], n.lo[1], n.lo[2]}, {n.hi[0], n.hi[1], n.hi[2]}};
+}
+
+XCBox XCFreeDistanceSearch::leafBox(std::size_t j) const {
+    if (j < pts.size()) return xcgeo::boxOf(pts[j]);
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    return XCBox{{inf, inf, inf}, {-inf, -inf, -inf}};
+}
+
+XCFreeDistanceSearch::XCFreeDistanceSearch(std::vector<XCVec> points, double m)
+    : pts(std::move(points)), multiplier(m) {
+    while (leaves < pts.size()) leaves *= 2, ++depth;
+    if (pts.empty()) return;
+    // The boxes of the inner nodes, united from the fixes' (leaves past the last fix: none).
+    nodes.resize(leaves);
+    auto boxAt = [&](std::size_t node) { return node < leaves ? box(nodes[node]) : leafBox(node - leaves); };
+    for (std::size_t k = leaves; k-- > 1;) {
+        const XCBox b = xcgeo::unite(boxAt(2 * k), boxAt(2 * k + 1));
+        for (int c = 0; c < 3; ++c) nodes[k].lo[c] = b.lo[c], nodes[k].hi[c] = b.hi[c];
+    }
     // The arc over a chord grows faster than the chord, so over the chords of the tree
     // arc / chord is largest for the longest one.
-    const XCBox& all = tree.box(XCRangeTree::ROOT);
+    const XCBox all = leaves > 1 ? box(nodes[1]) : leafBox(0);
     const double longest = std::sqrt(xcgeo::maxChord2(all, all));
     const double ratio = longest > 0 ? xcgeo::arcOfChord(longest) / longest : 1.0;
     arcPerChord2 = ratio * ratio * (1 + PRUNE_MARGIN);
@@ -41,8 +63,7 @@ XCFreeDistanceSearch::XCFreeDistanceSearch(const XCRangeTree& t, double m) : tre
 }
 
 bool XCFreeDistanceSearch::collectNear(std::size_t i, const std::vector<double>& length, double bar) {
-    const XCVec& p = tree.point(i);
-    const std::size_t leaves = tree.leafCount();
+    const XCVec& p = point(i);
     near.clear();
     nearValid = false;
     auto reaches = [&](int node) {
@@ -59,20 +80,20 @@ bool XCFreeDistanceSearch::collectNear(std::size_t i, const std::vector<double>&
     };
     std::vector<int>& open = collectStack;
     open.clear();
-    open.push_back(XCRangeTree::ROOT);
+    open.push_back(ROOT);
     long visits = 0;
     while (!open.empty()) {
         const int node = open.back();
         open.pop_back();
         if (++visits > MAX_COLLECT_VISITS) return false;
-        if (!reaches(node)) continue;
+        if (static_cast<std::size_t>(node) < leaves && !reaches(node)) continue;
         const int level = 31 - __builtin_clz(static_cast<unsigned>(node));
         const std::size_t first = (static_cast<std::size_t>(node) << (depth - level)) - leaves;
         if (depth - level <= NEAR_BUCKET_LEVELS) {
             // A small node: its fixes one by one.
             const std::size_t last = std::min(first + (std::size_t(1) << (depth - level)) - 1, i);
             for (std::size_t j = first; j <= last; ++j) {
-                const XCVec& q = tree.point(j);
+                const XCVec& q = point(j);
                 const double arcNeeded = bar - length[j];
                 if (arcNeeded > 0 && xcgeo::chord2(p, q) * arcPerChord2 < arcNeeded * arcNeeded * (1 - PRUNE_MARGIN))
                     continue;
@@ -96,7 +117,7 @@ bool XCFreeDistanceSearch::mayBeatNear(std::size_t i, const std::vector<double>&
     // best takes an unrounded route of best + LEG_SLACK.
     const double need = best + xcround::LEG_SLACK - ABSOLUTE_MARGIN;
     const bool serves = nearValid && i - nearFix <= MAX_NEAR_AGE &&
-                        nearBar + slopeBound * std::sqrt(xcgeo::chord2(tree.point(nearFix), tree.point(i))) <= need;
+                        nearBar + slopeBound * std::sqrt(xcgeo::chord2(point(nearFix), point(i))) <= need;
     if (!serves) {
         if (!nearValid && i < nearRetry) return true;
         if (!collectNear(i, length, need - SKIN)) {
@@ -104,7 +125,7 @@ bool XCFreeDistanceSearch::mayBeatNear(std::size_t i, const std::vector<double>&
             return true;
         }
     }
-    const XCVec& p = tree.point(i);
+    const XCVec& p = point(i);
     // Without branches, so that the loop runs in vector registers.
     const double arcBase = best + xcround::LEG_SLACK, scale = arcPerChord2 / (1 - PRUNE_MARGIN);
     bool beaten = false;
@@ -115,7 +136,7 @@ bool XCFreeDistanceSearch::mayBeatNear(std::size_t i, const std::vector<double>&
     }
     // The fixes since the collection.
     for (std::size_t j = nearFix + 1; j <= i && !beaten; ++j)
-        beaten = length[j] + xcround::leg(tree.distance(j, i)) > best;
+        beaten = length[j] + xcround::leg(xcgeo::distance(pts[j], pts[i])) > best;
     return beaten;
 }
 
@@ -128,12 +149,11 @@ bool XCFreeDistanceSearch::mayBeat(double longest, double far2, double best) con
 }
 
 void XCFreeDistanceSearch::bestBefore(std::size_t i, const std::vector<double>& length, double& best, std::size_t& at) {
-    const XCVec& p = tree.point(i);
-    const std::size_t leaves = tree.leafCount();
+    const XCVec& p = point(i);
     // Leaves are not kept in `nodes`: their box is the fix's.
     auto nodeAt = [&](int node) {
         if (static_cast<std::size_t>(node) < leaves) return nodes[node];
-        const XCBox& b = tree.box(node);
+        const XCBox b = leafBox(node - leaves);
         return Node{{b.lo[0], b.lo[1], b.lo[2]}, {b.hi[0], b.hi[1], b.hi[2]}, length[node - leaves]};
     };
     auto far2 = [&](const Node& b) {
@@ -149,7 +169,7 @@ void XCFreeDistanceSearch::bestBefore(std::size_t i, const std::vector<double>& 
     // is searched first, so that of equally long routes the same one is always found.
     auto order = [&](const Node& b, double f2) { return b.longest + xcgeo::arcOfChord(std::sqrt(f2)); };
     stack.clear();
-    stack.push_back({XCRangeTree::ROOT, far2(nodeAt(XCRangeTree::ROOT)), nodeAt(XCRangeTree::ROOT).longest});
+    stack.push_back({ROOT, far2(nodeAt(ROOT)), nodeAt(ROOT).longest});
     while (!stack.empty()) {
         const Open open = stack.back();
         stack.pop_back();
@@ -157,7 +177,7 @@ void XCFreeDistanceSearch::bestBefore(std::size_t i, const std::vector<double>& 
         const int node = open.node;
         if (static_cast<std::size_t>(node) >= leaves) {
             const std::size_t j = static_cast<std::size_t>(node) - leaves;
-            const double v = length[j] + xcround::leg(tree.distance(j, i));
+            const double v = length[j] + xcround::leg(xcgeo::distance(pts[j], pts[i]));
             if (v > best) best = v, at = j;
             continue;
         }
@@ -190,8 +210,7 @@ void XCFreeDistanceSearch::bestBefore(std::size_t i, const std::vector<double>& 
 
 void XCFreeDistanceSearch::extend(const std::vector<double>& length, std::vector<double>& next,
                                   std::vector<std::uint32_t>& from) {
-    const std::size_t n = tree.size();
-    const std::size_t leaves = tree.leafCount();
+    const std::size_t n = pts.size();
     auto longest = [&](std::size_t node) {
         if (node < leaves) return nodes[node].longest;
         return node - leaves < n ? length[node - leaves] : -HUGE_VAL;
@@ -204,7 +223,7 @@ void XCFreeDistanceSearch::extend(const std::vector<double>& length, std::vector
     for (std::size_t i = 0; i < n; ++i) {
         // The previous fix's best is a good first guess: the track moves little in a step.
         std::size_t at = i ? from[i - 1] : 0;
-        double best = length[at] + xcround::leg(tree.distance(at, i));
+        double best = length[at] + xcround::leg(xcgeo::distance(pts[at], pts[i]));
         if (length[i] > best) best = length[i], at = i;
         if (mayBeatNear(i, length, best)) bestBefore(i, length, best, at);
         next[i] = best;
@@ -214,13 +233,8 @@ void XCFreeDistanceSearch::extend(const std::vector<double>& length, std::vector
 
 XCCandidate XCFreeDistanceSearch::run() {
     XCCandidate best;
-    const std::size_t n = tree.size();
+    const std::size_t n = pts.size();
     if (n == 0) return best;
-    nodes.resize(tree.leafCount());
-    for (std::size_t k = 1; k < nodes.size(); ++k) {
-        const XCBox& b = tree.box(static_cast<int>(k));
-        for (int c = 0; c < 3; ++c) nodes[k].lo[c] = b.lo[c], nodes[k].hi[c] = b.hi[c];
-    }
     std::vector<double> length(n, 0.0), next;
     std::vector<std::uint32_t> from[LEGS];
     for (int k = 0; k < LEGS; ++k) {
@@ -241,6 +255,5 @@ XCCandidate XCFreeDistanceSearch::run() {
     best.tp[2] = route[3];
     best.finish = route[4];
     best.value = xcround::points(multiplier * length[end] / METRES_PER_KM);
-    nodes = {};
     return best;
 }

@@ -4,9 +4,10 @@
 //
 // Dynamic programming over the legs: for every fix, the longest route of k legs that ends
 // there is the best over the earlier fixes of (longest route of k - 1 legs there + the
-// leg). Each of those maxima is found exactly by a branch and bound over the range tree
-// (a node bounds its fixes by their longest routes and the farthest corner of its box),
-// so the whole search takes about n log n distance evaluations, straight flights too.
+// leg). Each of those maxima is found exactly by a branch and bound over a binary tree of
+// the fixes in log order, numbered as XCRangeTree's (a node bounds its fixes by their
+// longest routes and the farthest corner of its box), so the whole search takes about
+// n log n distance evaluations, straight flights too.
 //
 // Routes are sums of legs rounded to whole steps, so a node is visited only when it may
 // hold a route a whole step longer than the best so far: on a log that circles, where
@@ -18,12 +19,12 @@
 #include <vector>
 
 #include "Analysis/XCCandidate.h"
-#include "Analysis/XCRangeTree.h"
+#include "Analysis/XCGeometry.h"
 
 class XCFreeDistanceSearch {
   public:
-    // `multiplier`: points per kilometre.
-    XCFreeDistanceSearch(const XCRangeTree& tree, double multiplier);
+    // Fixes as XCGeometry.h places them; `multiplier`: points per kilometre.
+    XCFreeDistanceSearch(std::vector<XCVec> points, double multiplier);
     XCCandidate run();
 
   private:
@@ -56,8 +57,13 @@ class XCFreeDistanceSearch {
     // there are too many.
     bool collectNear(std::size_t i, const std::vector<double>& length, double bar);
 
-    const XCRangeTree& tree;
+    static XCBox box(const Node& n);
+    XCBox leafBox(std::size_t j) const;  // fix j's box, or an empty one past the last fix
+    const XCVec& point(std::size_t i) const { return pts[i]; }
+
+    std::vector<XCVec> pts;
     double multiplier;
+    std::size_t leaves = 1;   // a power of two, leaf k is fix k
     int depth = 0;            // levels below the root
     double arcPerChord2 = 1;  // squared bound on arc / chord over the tree's chords
     std::vector<Node> nodes;  // the tree's inner nodes, in its heap order

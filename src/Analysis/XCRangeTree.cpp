@@ -15,19 +15,15 @@ constexpr double LIMIT_MARGIN = 1e-9;
 
 XCRangeTree::XCRangeTree(std::vector<XCVec> points) : pts(std::move(points)) {
     while (leaves < pts.size()) leaves *= 2, ++depth;
-    boxes.resize(2 * leaves);
-    for (std::size_t i = 0; i < leaves; ++i) {
-        XCBox& b = boxes[leaves + i];
-        if (i < pts.size()) {
-            b = xcgeo::boxOf(pts[i]);
-        } else {
-            for (int k = 0; k < 3; ++k) {
-                b.lo[k] = EMPTY_LO;
-                b.hi[k] = -EMPTY_LO;
-            }
-        }
-    }
-    for (std::size_t k = leaves - 1; k >= 1; --k) boxes[k] = xcgeo::unite(boxes[2 * k], boxes[2 * k + 1]);
+    // Inner nodes only: a leaf's box is its fix's.
+    boxes.resize(leaves);
+    for (std::size_t k = leaves; k-- > 1;)
+        boxes[k] = xcgeo::unite(box(static_cast<int>(2 * k)), box(static_cast<int>(2 * k + 1)));
+}
+
+XCBox XCRangeTree::leafBox(std::size_t i) const {
+    if (i < pts.size()) return xcgeo::boxOf(pts[i]);
+    return XCBox{{EMPTY_LO, EMPTY_LO, EMPTY_LO}, {-EMPTY_LO, -EMPTY_LO, -EMPTY_LO}};
 }
 
 XCRangeTree::Farthest XCRangeTree::farthest(const XCVec& p, std::size_t from, std::size_t to, std::size_t hint) const {
@@ -44,7 +40,7 @@ XCRangeTree::Farthest XCRangeTree::farthest(const XCVec& p, std::size_t from, st
 void XCRangeTree::farthestIn(int node, const XCVec& p, std::size_t from, std::size_t to, double& best2,
                              std::size_t& index) const {
     if (empty(node) || first(node) > to || last(node) < from) return;
-    if (xcgeo::maxChord2(p, boxes[node]) <= best2) return;
+    if (xcgeo::maxChord2(p, box(node)) <= best2) return;
     if (static_cast<std::size_t>(node) >= leaves) {
         const std::size_t i = static_cast<std::size_t>(node) - leaves;
         const double d2 = xcgeo::chord2(p, pts[i]);
@@ -56,7 +52,7 @@ void XCRangeTree::farthestIn(int node, const XCVec& p, std::size_t from, std::si
     }
     const int l = 2 * node, r = 2 * node + 1;
     // The child that may hold the farther point first: it raises the bar for the other.
-    if (xcgeo::maxChord2(p, boxes[l]) >= xcgeo::maxChord2(p, boxes[r])) {
+    if (xcgeo::maxChord2(p, box(l)) >= xcgeo::maxChord2(p, box(r))) {
         farthestIn(l, p, from, to, best2, index);
         farthestIn(r, p, from, to, best2, index);
     } else {
@@ -89,7 +85,7 @@ void XCRangeTree::closestIn(int a, int b, std::size_t before, std::size_t after,
                             std::size_t& start, std::size_t& finish) const {
     if (best2 <= enough2) return;
     if (empty(a) || empty(b) || first(a) > before || last(b) < after) return;
-    if (xcgeo::minChord2(boxes[a], boxes[b]) >= best2) return;
+    if (xcgeo::minChord2(box(a), box(b)) >= best2) return;
     const bool aLeaf = static_cast<std::size_t>(a) >= leaves;
     const bool bLeaf = static_cast<std::size_t>(b) >= leaves;
     if (aLeaf && bLeaf) {
@@ -104,18 +100,18 @@ void XCRangeTree::closestIn(int a, int b, std::size_t before, std::size_t after,
     }
     // Split the node with the larger box; visit the nearer pair of children first.
     auto extent = [&](int n) {
-        const XCBox& x = boxes[n];
+        const XCBox x = box(n);
         return std::max({x.hi[0] - x.lo[0], x.hi[1] - x.lo[1], x.hi[2] - x.lo[2]});
     };
     const bool splitA = !aLeaf && (bLeaf || extent(a) >= extent(b));
     if (splitA) {
         int c1 = 2 * a, c2 = 2 * a + 1;
-        if (xcgeo::minChord2(boxes[c2], boxes[b]) < xcgeo::minChord2(boxes[c1], boxes[b])) std::swap(c1, c2);
+        if (xcgeo::minChord2(box(c2), box(b)) < xcgeo::minChord2(box(c1), box(b))) std::swap(c1, c2);
         closestIn(c1, b, before, after, enough2, best2, start, finish);
         closestIn(c2, b, before, after, enough2, best2, start, finish);
     } else {
         int c1 = 2 * b, c2 = 2 * b + 1;
-        if (xcgeo::minChord2(boxes[a], boxes[c2]) < xcgeo::minChord2(boxes[a], boxes[c1])) std::swap(c1, c2);
+        if (xcgeo::minChord2(box(a), box(c2)) < xcgeo::minChord2(box(a), box(c1))) std::swap(c1, c2);
         closestIn(a, c1, before, after, enough2, best2, start, finish);
         closestIn(a, c2, before, after, enough2, best2, start, finish);
     }

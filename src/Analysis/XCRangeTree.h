@@ -23,7 +23,9 @@ class XCRangeTree {
 
     static constexpr int ROOT = 1;
     std::size_t leafCount() const { return leaves; }
-    const XCBox& box(int node) const { return boxes[node]; }
+    XCBox box(int node) const {
+        return static_cast<std::size_t>(node) < leaves ? boxes[node] : leafBox(static_cast<std::size_t>(node) - leaves);
+    }
     // First and last fix of a node; first() >= size() for an empty node.
     std::size_t first(int node) const { return (static_cast<std::size_t>(node) << (depth - levelOf(node))) - leaves; }
     std::size_t last(int node) const {
@@ -60,8 +62,10 @@ class XCRangeTree {
 
     std::vector<XCVec> pts;
     std::size_t leaves = 1;
-    int depth = 0;  // levels below the root
-    std::vector<XCBox> boxes;
+    XCBox leafBox(std::size_t i) const;  // fix i's box, or an empty one past the last fix
+
+    int depth = 0;             // levels below the root
+    std::vector<XCBox> boxes;  // of the inner nodes
 
     static int levelOf(int node) { return 31 - __builtin_clz(static_cast<unsigned>(node)); }
 };

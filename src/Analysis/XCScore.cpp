@@ -66,8 +66,7 @@ XCCandidate freeDistance(const std::vector<XCVec>& all, double multiplier) {
     std::vector<XCVec> points;
     points.reserve(kept.size());
     for (std::size_t i : kept) points.push_back(all[i]);
-    const XCRangeTree thin(std::move(points));
-    XCCandidate c = XCFreeDistanceSearch(thin, multiplier).run();
+    XCCandidate c = XCFreeDistanceSearch(std::move(points), multiplier).run();
     if (!c.found) return c;
     for (std::size_t& t : c.tp) t = kept[t];
     c.start = kept[c.start];

@@ -62,7 +62,7 @@ double XCTriangleSearch::value(double perimeter, double gap) const {
 }
 
 double XCTriangleSearch::bound(int n1, int n2, int n3, double bar) {
-    const XCBox &b1 = tree.box(n1), &b2 = tree.box(n2), &b3 = tree.box(n3);
+    const XCBox b1 = tree.box(n1), b2 = tree.box(n2), b3 = tree.box(n3);
     // Rounding keeps order, so the rounded longest sides bound the rounded sides.
     const double d12 = xcround::leg(xcgeo::maxDistance(b1, b2)), d23 = xcround::leg(xcgeo::maxDistance(b2, b3)),
                  d31 = xcround::leg(xcgeo::maxDistance(b3, b1));

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Analysis/XCRangeTree.h"
 #include "Analysis/XCRounding.h"
 
 namespace {
@@ -75,7 +76,7 @@ TEST(XCFreeDistanceSearch, MatchesAllPairsOnShapesThatDefeatPruning) {
          {"circling and drifting", "standing then leaving", "back and forth", "all equal", "one fix"}) {
         SCOPED_TRACE(name);
         const XCRangeTree tree(shape(name));
-        const XCCandidate c = XCFreeDistanceSearch(tree, 1.0).run();
+        const XCCandidate c = XCFreeDistanceSearch(tree.points(), 1.0).run();
         ASSERT_TRUE(c.found);
         EXPECT_TRUE(c.optimal);
         const double best = exhaustive(tree);
@@ -101,7 +102,7 @@ TEST(XCFreeDistanceSearch, MatchesAllPairsOnRandomWanderings) {
             p.push_back(local(east, north));
         }
         const XCRangeTree tree(std::move(p));
-        const XCCandidate c = XCFreeDistanceSearch(tree, 1.0).run();
+        const XCCandidate c = XCFreeDistanceSearch(tree.points(), 1.0).run();
         ASSERT_TRUE(c.found);
         EXPECT_EQ(legs(tree, c), exhaustive(tree)) << "walk " << walk;
     }

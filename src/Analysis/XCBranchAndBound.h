@@ -19,6 +19,7 @@
 
 constexpr long XC_MAX_CELLS = 30000000;       // about 10 s
 constexpr std::size_t XC_MAX_OPEN = 4000000;  // about 100 MB
+constexpr std::size_t XC_RESERVE_FROM_FIXES = 16384;
 
 template <class Search> XCCandidate xcBranchAndBound(const XCRangeTree& tree, Search& search, std::size_t leafFixes) {
     XCCandidate best;
@@ -32,10 +33,10 @@ template <class Search> XCCandidate xcBranchAndBound(const XCRangeTree& tree, Se
         return std::max({b.hi[0] - b.lo[0], b.hi[1] - b.lo[1], b.hi[2] - b.lo[2]});
     };
 
-    // Room for every cell the limit allows, reserved untouched: the heap's memory grows
-    // page by page as it fills, without the copies of a growing vector.
+    // On long logs, room for every cell the limit allows, reserved untouched: the heap's
+    // memory grows page by page as it fills, without the copies of a growing vector.
     std::vector<XCCell> heap;
-    heap.reserve(XC_MAX_OPEN + 64);
+    if (tree.size() >= XC_RESERVE_FROM_FIXES) heap.reserve(XC_MAX_OPEN + 64);
     const int root = XCRangeTree::ROOT;
     if (tree.size() == 0) return best;
     const double rootBound = search.bound(root, root, root, bar());

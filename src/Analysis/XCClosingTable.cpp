@@ -19,10 +19,11 @@ XCClosingTable::XCClosingTable(const XCRangeTree& tree) {
     blocks = (n + blockFixes - 1) / blockFixes;
     const std::size_t firstNode = tree.leafCount() / blockFixes;  // node of block 0
     table.assign(blocks * blocks, 0.0f);
+    std::vector<XCBox> box(blocks);
+    for (std::size_t a = 0; a < blocks; ++a) box[a] = tree.box(static_cast<int>(firstNode + a));
     for (std::size_t a = 0; a < blocks; ++a) {
         for (std::size_t k = blocks; k-- > a + 1;) {
-            const double gap2 =
-                xcgeo::minChord2(tree.box(static_cast<int>(firstNode + a)), tree.box(static_cast<int>(firstNode + k)));
+            const double gap2 = xcgeo::minChord2(box[a], box[k]);
             // Rounded down so that the float stays a lower bound.
             float v = std::nextafter(static_cast<float>(xcgeo::arcOfChord(std::sqrt(gap2))), 0.0f);
             if (a > 0) v = std::min(v, table[(a - 1) * blocks + k]);

@@ -6,6 +6,9 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 
 struct XCVec {
     double x = 0, y = 0, z = 0;  // [m] Earth-centred, Earth-fixed
@@ -81,8 +84,39 @@ inline double maxChord2(const XCVec& p, const XCBox& b) {
 inline double minDistance(const XCBox& a, const XCBox& b) { return arcOfChord(std::sqrt(minChord2(a, b))); }
 inline double maxDistance(const XCBox& a, const XCBox& b) { return arcOfChord(std::sqrt(maxChord2(a, b))); }
 
+// The next float towards minus or plus infinity of a finite float (as std::nextafter,
+// without its call: boxes of single fixes are made on the fly).
+inline float floatBelow(float f) {
+    if (f == 0.0f) return -std::numeric_limits<float>::denorm_min();
+    std::uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    bits += f > 0 ? -1 : 1;
+    std::memcpy(&f, &bits, sizeof bits);
+    return f;
+}
+inline float floatAbove(float f) { return -floatBelow(-f); }
+
+// Float values that stay on the outer side of a double bound.
+inline float below(double v) {
+    const float f = static_cast<float>(v);
+    return double(f) > v ? floatBelow(f) : f;
+}
+inline float above(double v) {
+    const float f = static_cast<float>(v);
+    return double(f) < v ? floatAbove(f) : f;
+}
+
 // The box of one point, and the union of two boxes.
-XCBox boxOf(const XCVec& p);
-XCBox unite(const XCBox& a, const XCBox& b);
+inline XCBox boxOf(const XCVec& p) {
+    return XCBox{{below(p.x), below(p.y), below(p.z)}, {above(p.x), above(p.y), above(p.z)}};
+}
+inline XCBox unite(const XCBox& a, const XCBox& b) {
+    XCBox u;
+    for (int k = 0; k < 3; ++k) {
+        u.lo[k] = a.lo[k] < b.lo[k] ? a.lo[k] : b.lo[k];
+        u.hi[k] = a.hi[k] > b.hi[k] ? a.hi[k] : b.hi[k];
+    }
+    return u;
+}
 
 }  // namespace xcgeo

@@ -16,9 +16,9 @@ constexpr double STRICT_MARGIN = 1e-4;
 // Cells whose first and last turnpoints span at most this many fixes each bound their
 // gap by the exact closest pair at their corner.
 constexpr std::size_t EXACT_GAP_FIXES = 64;
-// Remembered closing pairs: a table of 2^CLOSING_SLOT_BITS, each pair in the slot of its
-// ranges, the last one there kept.
-constexpr int CLOSING_SLOT_BITS = 16;
+// Remembered closing pairs: a table of up to 2^MAX_CLOSING_SLOT_BITS (2.5 MB), about four
+// slots a fix, each pair in the slot of its ranges, the last one there kept.
+constexpr int MIN_CLOSING_SLOT_BITS = 6, MAX_CLOSING_SLOT_BITS = 16;
 
 }  // namespace
 
@@ -29,7 +29,9 @@ XCTriangleSearch::XCTriangleSearch(const XCRangeTree& t, const XCClosingTable& g
     minSide = routeType.minSideFraction * (1 + margin);
     freeGap = routeType.closingFreeKm * METRES_PER_KM * (1 - margin);
     gapAccepted = 1 - margin;
-    closings.assign(std::size_t(1) << CLOSING_SLOT_BITS, Closing{});
+    closingBits = MIN_CLOSING_SLOT_BITS;
+    while (closingBits < MAX_CLOSING_SLOT_BITS && (std::size_t(1) << closingBits) < 4 * tree.size()) ++closingBits;
+    closings.assign(std::size_t(1) << closingBits, Closing{});
 }
 
 bool XCTriangleSearch::isLeaf(const XCCell& c) const {
@@ -39,7 +41,7 @@ bool XCTriangleSearch::isLeaf(const XCCell& c) const {
 
 XCRangeTree::Pair XCTriangleSearch::closing(std::size_t first, std::size_t last, double limit) {
     const unsigned long long key = (static_cast<unsigned long long>(first) << 32) | last;
-    Closing& slot = closings[(key * 0x9E3779B97F4A7C15ull) >> (64 - CLOSING_SLOT_BITS)];
+    Closing& slot = closings[(key * 0x9E3779B97F4A7C15ull) >> (64 - closingBits)];
     if (slot.key == key && (!std::isinf(slot.pair.distance) || limit <= slot.limit)) return slot.pair;
     // A pair found for a wider range is the answer for this one when it lies within it:
     // closest there, so closest here; or within the free gap, as good as any.

@@ -50,6 +50,7 @@ class XCTriangleSearch {
         XCRangeTree::Pair pair;
         double limit = 0;  // [m] the search's: an infinite distance is farther than this
     };
+    int closingBits = 0;
     std::vector<Closing> closings;   // by a hash of the key
     std::array<Closing, 16> recent;  // the last ones computed
     std::size_t recentNext = 0;

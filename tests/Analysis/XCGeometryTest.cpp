@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
 
 namespace {
@@ -36,6 +37,14 @@ TEST(XCGeometry, ChordArcsAgreeWithTheGeodesicTo15Millionths) {
         wgs84.Direct(lat1, lon1, azimuth(rnd), s, lat2, lon2);
         const double d = xcgeo::distance(xcgeo::surfacePoint(lat1, lon1), xcgeo::surfacePoint(lat2, lon2));
         EXPECT_NEAR(d / s, 1.0, 1.5e-5) << lat1 << "," << lon1 << " -> " << lat2 << "," << lon2 << " " << s << " m";
+    }
+}
+
+TEST(XCGeometry, NeighbouringFloatsAreNextafters) {
+    const float tiny = std::numeric_limits<float>::denorm_min();
+    for (float f : {0.0f, -0.0f, tiny, -tiny, 1e-30f, -1e-30f, 1.0f, -1.0f, 6.4e6f, -6.4e6f}) {
+        EXPECT_EQ(xcgeo::floatBelow(f), std::nextafter(f, -INFINITY)) << f;
+        EXPECT_EQ(xcgeo::floatAbove(f), std::nextafter(f, INFINITY)) << f;
     }
 }
 

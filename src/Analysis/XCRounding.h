@@ -17,6 +17,13 @@ constexpr double LEG_SLACK = LEG_STEP / 2;
 inline double leg(double metres) {
     return static_cast<double>(static_cast<long long>(metres / LEG_STEP + 0.5)) * LEG_STEP;
 }
-inline double points(double value) { return std::round(value * 100.0) / 100.0; }
+// As std::round(value * 100) / 100, inline: the triangle search rounds every bound.
+inline double points(double value) {
+    const double x = value * 100.0;
+    if (!(std::fabs(x) < 1e15)) return std::round(x) / 100.0;
+    const double whole = static_cast<double>(static_cast<long long>(x));  // towards zero
+    const double rest = x - whole;                                        // exact
+    return (rest >= 0.5 ? whole + 1 : rest <= -0.5 ? whole - 1 : whole) / 100.0;
+}
 
 }  // namespace xcround

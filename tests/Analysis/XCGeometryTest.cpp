@@ -2,6 +2,7 @@
 // GeographicLib's geodesics and against brute force.
 #include "Analysis/XCGeometry.h"
 #include "Analysis/XCRangeTree.h"
+#include "Analysis/XCRounding.h"
 #include "Analysis/XCSimplify.h"
 
 #include <GeographicLib/Geodesic.hpp>
@@ -46,6 +47,12 @@ TEST(XCGeometry, NeighbouringFloatsAreNextafters) {
         EXPECT_EQ(xcgeo::floatBelow(f), std::nextafter(f, -INFINITY)) << f;
         EXPECT_EQ(xcgeo::floatAbove(f), std::nextafter(f, INFINITY)) << f;
     }
+}
+
+TEST(XCRounding, PointsRoundAsTheLibraryDoes) {
+    for (double v : {0.0, 0.005, -0.005, 0.015, 1.2345, 17.395, -17.395, 605.525, 0.0049999999999999, 1e13, 1e20})
+        EXPECT_EQ(xcround::points(v), std::round(v * 100.0) / 100.0) << v;
+    EXPECT_TRUE(std::isnan(xcround::points(NAN)));
 }
 
 TEST(XCRangeTree, FarthestAndClosestPairAreExact) {

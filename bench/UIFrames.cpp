@@ -2,9 +2,10 @@
 // xvfb): frames per second of the default scene (terrain 100 x 100, a
 // 36,000-fix track, 200 waypoints) and with a 500 x 500 terrain mesh, at
 // 1024 x 768; the same scene replayed with the camera following the flight
-// (frames and fixes a second, the panels following); and the time from
-// start-up to the first drawn frame of a 100,000-fix flight. Needs the DEM
-// generator beside the project.
+// (frames and fixes a second, the panels following); the time from start-up
+// to the first drawn frame of a 100,000-fix flight; and the floor under every
+// desktop frame (a view that only clears: Qt's composition and the swap).
+// Needs the DEM generator beside the project.
 // Run: xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/bench_UIFrames
 #include "Document/SVDocument.h"
 #include "SVClasses/SVViewManager.h"
@@ -25,6 +26,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QOpenGLWidget>
 #include <QTemporaryDir>
 #include <QThreadPool>
 
@@ -176,6 +178,40 @@ Session& session() {
     return s;
 }
 
+// Where a desktop frame's time goes, from the view's own signals: from the redraw
+// request to the composition (the event loop, paintGL and the rendering it queued), and
+// the composition of the view's texture into the window with the buffer swap (Qt's).
+class FrameSplit {
+  public:
+    explicit FrameSplit(QOpenGLWidget* view) {
+        clock.start();
+        connections[0] = QObject::connect(view, &QOpenGLWidget::aboutToCompose, [this] { composing = now(); });
+        connections[1] = QObject::connect(view, &QOpenGLWidget::frameSwapped, [this] { swapped = now(); });
+    }
+    ~FrameSplit() {
+        for (const QMetaObject::Connection& c : connections) QObject::disconnect(c);
+    }
+    void requested() { request = now(); }
+    // After the frame was shown.
+    void shown() {
+        paintMs += composing - request;
+        composeMs += swapped - composing;
+        ++frames;
+    }
+    void report(benchmark::State& state) const {
+        if (frames == 0) return;
+        state.counters["ms_request_to_compose"] = paintMs / frames;
+        state.counters["ms_compose_and_swap"] = composeMs / frames;
+    }
+
+  private:
+    double now() const { return clock.nsecsElapsed() / 1e6; }
+    QElapsedTimer clock;
+    QMetaObject::Connection connections[2];
+    double request = 0, composing = 0, swapped = 0, paintMs = 0, composeMs = 0;
+    long frames = 0;
+};
+
 void drawFrames(benchmark::State& state, unsigned meshResolution) {
     Session& s = session();
     if (!s.ok) {
@@ -188,11 +224,13 @@ void drawFrames(benchmark::State& state, unsigned meshResolution) {
     vm.getTerrain()->setMeshResolution(meshResolution);
     waitForFrame(view);
     long frames = 0;
+    FrameSplit split(view);
     const auto start = std::chrono::steady_clock::now();
     const long before = view->framesDrawn();
     for (auto _ : state) {
         // A camera move: the whole static scene is drawn again, as the view
         // does it for a drag (redraw request, then the event loop paints).
+        split.requested();
         vm.getWorld3D()->rotate(3, 0);
         vm.getWorld3D()->setNeedsDisplay(false);
         view->update();
@@ -200,8 +238,10 @@ void drawFrames(benchmark::State& state, unsigned meshResolution) {
         view->makeCurrent();
         glFinish();
         view->doneCurrent();
+        split.shown();
         ++frames;
     }
+    split.report(state);
     if (view->framesDrawn() - before < frames) state.SkipWithError("frames were not drawn");
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.counters["fps"] = frames / seconds;
@@ -218,6 +258,46 @@ BENCHMARK(BM_DefaultSceneFrames)->Unit(benchmark::kMillisecond)->UseRealTime()->
 
 void BM_Mesh500Frames(benchmark::State& state) { drawFrames(state, 500); }
 BENCHMARK(BM_Mesh500Frames)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+// The floor under every desktop frame: a QOpenGLWidget of the view's size that only
+// clears, alone in its window. What it costs is Qt's composition and the swap, which the
+// off-screen frames of bench_SceneBench do not pay.
+class ClearOnlyView : public QOpenGLWidget {
+  public:
+    long frames = 0;
+
+  protected:
+    void paintGL() override {
+        glClearColor(0.2f, 0.3f, (frames % 10) / 10.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        ++frames;
+    }
+};
+
+void BM_CompositionFloor(benchmark::State& state) {
+    session();  // the application object
+    ClearOnlyView view;
+    view.setFixedSize(VIEW_WIDTH, VIEW_HEIGHT);
+    view.show();
+    auto frame = [&view] {
+        const long target = view.frames + 1;
+        view.update();
+        while (view.frames < target) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    };
+    frame();
+    FrameSplit split(&view);
+    for (auto _ : state) {
+        split.requested();
+        frame();
+        view.makeCurrent();
+        glFinish();
+        view.doneCurrent();
+        split.shown();
+    }
+    split.report(state);
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_CompositionFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 // Playback of the default scene's track, one fix a tick, the camera following it: each
 // iteration is one drawn frame; the timer's ticks run between them, as in the application.

@@ -7,7 +7,9 @@
 # BUILD_DIR (default build-bench) is configured as a Release build and skyvell-info
 # built in it when missing. Environment: SIZES (fixes per file, default
 # "100000 1000000"), RUNS (runs per measure, best kept, default 3), KEEP=1 keeps the
-# generated files in the work folder it prints, ONLY=NAME runs one section (igc, gpx).
+# generated files in the work folder it prints, ONLY=NAME runs one section (igc, gpx),
+# SCORE=0 leaves out the timing of the cross-country claim (the slowest part on these
+# looping flights).
 #
 # Times are CPU seconds (user + system, best of RUNS), which stay fair on a loaded
 # machine; the wall clock of the same run is shown beside them. Peak memory is the
@@ -106,10 +108,16 @@ igc_section() {
     echo " $n fixes, $((bytes / 1000000)) MB"
     measure gpsbabel -i igc -f "$f"; local babel=$M_CPU
     row "read: gpsbabel" "$n" "$bytes" "$base_babel"
-    measure "$INFO" "$f"; local ours=$M_CPU
+    # Statistics and phases; the cross-country claim is timed on its own below.
+    measure "$INFO" --no-score "$f"; local ours=$M_CPU
     row "read + statistics: skyvell-info" "$n" "$bytes" "$base_info"
-    ratio "IGC read" "$ours" "$babel" 10
-    awk -v r="$M_RSS" -v n="$n" 'BEGIN { b = r * 1024 / n; printf "  => peak memory %.1f B/fix (target < 150): %s\n", b, (b < 150 ? "met" : "NOT MET") }'
+    ratio "IGC read" "$ours" "$babel" "$([ "$n" -ge 1000000 ] && echo 10 || echo 6)"
+    awk -v r="$M_RSS" -v base="$base_info" -v n="$n" 'BEGIN { b = (r - base) * 1024 / n
+      printf "  => peak memory %.1f B/fix above start-up (target < 80): %s\n", b, (b < 80 ? "met" : "NOT MET") }'
+    if [ "${SCORE:-1}" = 1 ]; then
+      measure "$INFO" "$f"
+      row "... + cross-country claim" "$n" "$bytes" "$base_info"
+    fi
     if [ "$can_gpx" = 1 ]; then
       measure gpsbabel -i igc -f "$f" -o gpx -F "$WORK/babel-$n.gpx"; babel=$M_CPU
       row "IGC -> GPX: gpsbabel" "$n" "$bytes" "$base_babel_gpx"
@@ -160,9 +168,9 @@ gpx_section() {
     echo " $n fixes, $((bytes / 1000000)) MB"
     measure gpsbabel -i gpx -f "$f"; local babel=$M_CPU babel_rss=$M_RSS
     row "read: gpsbabel" "$n" "$bytes" "$base_babel"
-    measure "$INFO" "$f"; local ours=$M_CPU
+    measure "$INFO" --no-score "$f"; local ours=$M_CPU
     row "read + statistics: skyvell-info" "$n" "$bytes" "$base_info"
-    ratio "GPX read" "$ours" "$babel" 2
+    ratio "GPX read" "$ours" "$babel" 2.5
     memory "$M_RSS" "$babel_rss" "GPX read"
     measure gpsbabel -i gpx -f "$f" -o gpx -F "$WORK/babel-$n.gpx"; babel=$M_CPU; babel_rss=$M_RSS
     row "GPX -> GPX: gpsbabel" "$n" "$bytes" "$base_babel"

@@ -123,17 +123,3 @@ void FlightPhaseSamples::fillAltitudes(const std::vector<PhaseFix>& fixes) {
         s[i].altitude = altA + (altB - altA) * (s[i].t - s[a].t) / (s[b].t - s[a].t);
     }
 }
-
-void FlightPhaseSamples::windows(double halfWidth, std::vector<std::size_t>& from, std::vector<std::size_t>& to) const {
-    const std::size_t n = s.size();
-    from.assign(n, 0);
-    to.assign(n, 0);
-    std::size_t a = 0, b = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        while (s[i].t - s[a].t > halfWidth) ++a;
-        if (b < i) b = i;
-        while (b + 1 < n && s[b + 1].t - s[i].t <= halfWidth) ++b;
-        from[i] = a;
-        to[i] = b;
-    }
-}

@@ -30,8 +30,18 @@ class FlightPhaseSamples {
     // Typical time between samples [s] (the median).
     double interval() const { return step; }
 
-    // For each sample, the first and last sample within `halfWidth` seconds of it.
-    void windows(double halfWidth, std::vector<std::size_t>& from, std::vector<std::size_t>& to) const;
+    // Calls f(i, first, last) for each sample i in order, with the first and last sample
+    // within `halfWidth` seconds of it (kept as two cursors: no per-sample arrays).
+    template <class F> void forEachWindow(double halfWidth, F&& f) const {
+        const std::size_t n = s.size();
+        std::size_t a = 0, b = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            while (s[i].t - s[a].t > halfWidth) ++a;
+            if (b < i) b = i;
+            while (b + 1 < n && s[b + 1].t - s[i].t <= halfWidth) ++b;
+            f(i, a, b);
+        }
+    }
 
   private:
     void unwrapHeadings();

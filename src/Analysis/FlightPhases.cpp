@@ -54,30 +54,28 @@ std::vector<Span> runs(const std::vector<char>& mask, const FlightPhaseSamples& 
 }
 
 std::vector<char> airborne(const FlightPhaseSamples& s) {
-    std::vector<std::size_t> from, to;
-    s.windows(std::max(AIRBORNE_WINDOW, MIN_INTERVALS_PER_WINDOW * s.interval()) / 2, from, to);
     // Speeds summed over time, for window averages.
     std::vector<double> moved(s.size(), 0.0);
     for (std::size_t i = 1; i < s.size(); ++i) moved[i] = moved[i - 1] + s[i].speed * (s[i].t - s[i - 1].t);
     std::vector<char> mask(s.size(), 0);
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        const double dt = s[to[i]].t - s[from[i]].t;
-        if (dt <= 0) continue;
-        const double speed = (moved[to[i]] - moved[from[i]]) / dt;
-        const double climb = std::fabs(s[to[i]].altitude - s[from[i]].altitude) / dt;
+    const double halfWidth = std::max(AIRBORNE_WINDOW, MIN_INTERVALS_PER_WINDOW * s.interval()) / 2;
+    s.forEachWindow(halfWidth, [&](std::size_t i, std::size_t from, std::size_t to) {
+        const double dt = s[to].t - s[from].t;
+        if (dt <= 0) return;
+        const double speed = (moved[to] - moved[from]) / dt;
+        const double climb = std::fabs(s[to].altitude - s[from].altitude) / dt;
         mask[i] = speed >= AIRBORNE_SPEED || (s.hasAltitude() && climb >= AIRBORNE_CLIMB);
-    }
+    });
     return mask;
 }
 
 std::vector<char> circling(const FlightPhaseSamples& s) {
-    std::vector<std::size_t> from, to;
-    s.windows(std::max(TURN_WINDOW, MIN_INTERVALS_PER_WINDOW * s.interval()) / 2, from, to);
     std::vector<char> mask(s.size(), 0);
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        const double dt = s[to[i]].t - s[from[i]].t;
-        if (dt > 0) mask[i] = std::fabs(s[to[i]].heading - s[from[i]].heading) / dt >= CIRCLING_RATE;
-    }
+    const double halfWidth = std::max(TURN_WINDOW, MIN_INTERVALS_PER_WINDOW * s.interval()) / 2;
+    s.forEachWindow(halfWidth, [&](std::size_t i, std::size_t from, std::size_t to) {
+        const double dt = s[to].t - s[from].t;
+        if (dt > 0) mask[i] = std::fabs(s[to].heading - s[from].heading) / dt >= CIRCLING_RATE;
+    });
     return mask;
 }
 

@@ -128,6 +128,24 @@ TEST(SkyvellInfoTool, ScoresUnderEitherLeaguesRules) {
     EXPECT_NE(xcontest.out.find("    Thermals:         "), std::string::npos);
 }
 
+// --no-score leaves the claim out of both forms and nothing else.
+TEST(SkyvellInfoTool, NoScoreLeavesTheClaimOut) {
+    SKIP_IF_MISSING(INFO);
+    testsupport::TempDir dir;
+    testsupport::writeFile(dir.path() / "f.igc", FLIGHT);
+    const std::string file = quote(dir.file("f.igc"));
+    for (const char* form : {"", "--json "}) {
+        const InfoRun scored = info(form + file);
+        const InfoRun plain = info(std::string(form) + "--no-score " + file);
+        EXPECT_EQ(plain.status, 0) << plain.err;
+        const std::string claim = *form ? "\"xcScore\"" : "XC score";
+        EXPECT_NE(scored.out.find(claim), std::string::npos) << scored.out;
+        EXPECT_EQ(plain.out.find(claim), std::string::npos) << plain.out;
+        for (const char* kept : {"first", "2005-07-15", "1050", "hermals"})
+            EXPECT_NE(plain.out.find(kept), std::string::npos) << kept << "\n" << plain.out;
+    }
+}
+
 TEST(SkyvellInfoTool, UnreadableFilesFailClearly) {
     SKIP_IF_MISSING(INFO);
     testsupport::TempDir dir;

@@ -146,7 +146,7 @@ void printText(std::ostream& out, const FileSummary& file) {
         out << "    Glider type:      " << printable(t.gliderType) << '\n';
         out << "    Glider id:        " << printable(t.gliderId) << '\n';
         out << "    Comment:          " << printable(t.comment) << '\n';
-        printXCText(out, t.xc);
+        if (t.scored) printXCText(out, t.xc);
         printPhasesText(out, t.phases);
     }
     out << "  Waypoints:         " << file.waypoints << '\n';
@@ -181,9 +181,11 @@ void printJson(std::ostream& out, const std::vector<FileSummary>& files) {
                 << ", \"north\": " << jsonNumber(t.north, 6) << ", \"south\": " << jsonNumber(t.south, 6)
                 << ", \"west\": " << jsonNumber(t.west, 6) << ", \"east\": " << jsonNumber(t.east, 6)
                 << ", \"pilot\": " << jsonString(t.pilot) << ", \"gliderType\": " << jsonString(t.gliderType)
-                << ", \"gliderId\": " << jsonString(t.gliderId) << ", \"comment\": " << jsonString(t.comment)
-                << ", \"xcScore\": ";
-            printXCJson(out, t.xc);
+                << ", \"gliderId\": " << jsonString(t.gliderId) << ", \"comment\": " << jsonString(t.comment);
+            if (t.scored) {
+                out << ", \"xcScore\": ";
+                printXCJson(out, t.xc);
+            }
             printPhasesJson(out, t.phases);
             out << "}";
         }

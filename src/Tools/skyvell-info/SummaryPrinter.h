@@ -11,6 +11,7 @@
 
 // A track's figures with its best cross-country claim and its phases.
 struct TrackReport : FlightSummary {
+    bool scored = true;   // false when the claim was not asked for (--no-score)
     XCSummary xc;         // the best cross-country claim
     FlightPhases phases;  // take-off, landing, thermals and glides
 };

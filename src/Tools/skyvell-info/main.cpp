@@ -1,10 +1,10 @@
 // skyvell-info: what flight files hold, for pilots and scripts.
 //
-//   skyvell-info [--json] [--rules ffvl|xcontest] FILE...
+//   skyvell-info [--json] [--rules ffvl|xcontest] [--no-score] FILE...
 //                                      per track: fixes, date and start time, duration,
 //                                      length, lowest and highest altitude, climb and
 //                                      descent, pilot, glider and comment, the best
-//                                      cross-country claim; waypoints
+//                                      cross-country claim (unless --no-score); waypoints
 //   skyvell-info FILE --convert OUT    writes the document as OUT.gpx or OUT.igc, or for
 //                                      globe viewers as OUT.kml ([--extrude]: with curtains)
 //
@@ -39,13 +39,14 @@ constexpr int EXIT_UNREADABLE = 1;
 constexpr int EXIT_USAGE = 2;
 
 const char* const USAGE =
-    "Usage: skyvell-info [--json] [--rules ffvl|xcontest] FILE...\n"
+    "Usage: skyvell-info [--json] [--rules ffvl|xcontest] [--no-score] FILE...\n"
     "       skyvell-info FILE --convert OUT.gpx|OUT.igc|OUT.kml [--extrude] [--rules ffvl|xcontest]\n"
     "Prints, per track, the fixes, date and start time, duration, length, lowest and\n"
     "highest altitude, accumulated climb and descent, pilot, glider and comment, the\n"
     "best cross-country claim under the FFVL rules (--rules xcontest for XContest's),\n"
     "take-off, landing, thermals and glides, and the number of waypoints of IGC and\n"
-    "GPX files; --json prints the same as JSON.\n"
+    "GPX files; --json prints the same as JSON. --no-score leaves the claim out: the\n"
+    "search for it is most of the time on very long logs.\n"
     "--convert writes the document in the format of OUT's extension; KML holds the\n"
     "tracks coloured by vertical speed (with --extrude: curtains to the ground), the\n"
     "waypoints and each track's best claim, for globe viewers.\n"
@@ -58,6 +59,7 @@ SVDocument* volatile leftForExit = nullptr;
 struct Options {
     bool json = false;
     bool extrude = false;
+    bool score = true;
     XCRules rules = XCRules::ffvl();
     std::string convertTo;
     std::vector<std::string> files;
@@ -109,7 +111,7 @@ std::unique_ptr<SVDocument> readDocument(const std::string& path, std::string& t
     return doc;
 }
 
-FileSummary summarize(const std::string& path, bool last, const XCRules& rules) {
+FileSummary summarize(const std::string& path, bool last, const XCRules& rules, bool score) {
     FileSummary s;
     s.path = path;
     std::unique_ptr<SVDocument> doc = readDocument(path, s.type, s.error);
@@ -119,7 +121,8 @@ FileSummary summarize(const std::string& path, bool last, const XCRules& rules) 
         Track& track = *doc->getTrack(i);
         TrackReport report;
         static_cast<FlightSummary&>(report) = FlightSummary::of(track);
-        report.xc = XCSummary::of(track, rules);
+        report.scored = score;
+        if (score) report.xc = XCSummary::of(track, rules);
         report.phases = detectFlightPhases(track);
         s.tracks.push_back(std::move(report));
     }
@@ -214,6 +217,8 @@ int main(int argc, char** argv) {
         const std::string arg = argv[i];
         if (arg == "--json") {
             opt.json = true;
+        } else if (arg == "--no-score") {
+            opt.score = false;
         } else if (arg == "--extrude") {
             opt.extrude = true;
         } else if (arg == "--convert") {
@@ -258,7 +263,7 @@ int main(int argc, char** argv) {
     bool failed = false;
     for (std::size_t i = 0; i < opt.files.size(); ++i) {
         const std::string& path = opt.files[i];
-        summaries.push_back(summarize(path, i + 1 == opt.files.size(), opt.rules));
+        summaries.push_back(summarize(path, i + 1 == opt.files.size(), opt.rules, opt.score));
         const FileSummary& s = summaries.back();
         if (!s.error.empty()) {
             failed = true;

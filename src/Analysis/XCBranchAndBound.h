@@ -21,7 +21,11 @@ constexpr long XC_MAX_CELLS = 30000000;       // about 10 s
 constexpr std::size_t XC_MAX_OPEN = 4000000;  // about 100 MB
 constexpr std::size_t XC_RESERVE_FROM_FIXES = 16384;
 
-template <class Search> XCCandidate xcBranchAndBound(const XCRangeTree& tree, Search& search, std::size_t leafFixes) {
+// `heap` holds the open cells: a caller that searches several times passes the same one,
+// so that its memory is not given back and faulted in again each time.
+template <class Search>
+XCCandidate xcBranchAndBound(const XCRangeTree& tree, Search& search, std::size_t leafFixes,
+                             std::vector<XCCell>& heap) {
     XCCandidate best;
     auto bar = [&] { return best.found ? best.value * (1 + XC_SEARCH_TOLERANCE) : -0.5; };
     auto ordered = [&](const int* n) {
@@ -35,7 +39,7 @@ template <class Search> XCCandidate xcBranchAndBound(const XCRangeTree& tree, Se
 
     // On long logs, room for every cell the limit allows, reserved untouched: the heap's
     // memory grows page by page as it fills, without the copies of a growing vector.
-    std::vector<XCCell> heap;
+    heap.clear();
     if (tree.size() >= XC_RESERVE_FROM_FIXES) heap.reserve(XC_MAX_OPEN + 64);
     const int root = XCRangeTree::ROOT;
     if (tree.size() == 0) return best;

@@ -127,13 +127,14 @@ XCScore scoreCrossCountry(const std::vector<XCPosition>& fixes, const XCRules& r
         if (type.shape == XCShape::FreeDistance && !distance.found) distance = freeDistance(points, 1.0);
     const XCRangeTree tree(std::move(points));
     const XCClosingTable gaps(tree);
+    std::vector<XCCell> cells;  // the triangle searches' open cells, one after the other
     auto logIndex = [&](std::size_t i) { return allUsable ? i : index[i]; };
     for (const XCRouteType& type : rules.types) {
         XCClaim claim;
         if (type.shape == XCShape::FreeDistance) {
             if (!measure(distance, kept, type, claim)) continue;
-        } else if (!measureTriangle(XCTriangleSearch(tree, gaps, type).run(), tree, kept, type, claim) &&
-                   !measureTriangle(XCTriangleSearch(tree, gaps, type, true).run(), tree, kept, type, claim)) {
+        } else if (!measureTriangle(XCTriangleSearch(tree, gaps, type).run(cells), tree, kept, type, claim) &&
+                   !measureTriangle(XCTriangleSearch(tree, gaps, type, true).run(cells), tree, kept, type, claim)) {
             continue;
         }
         for (std::size_t& t : claim.turnpoints) t = logIndex(t);

@@ -142,7 +142,7 @@ void XCTriangleSearch::evaluate(const XCCell& c, XCCandidate& best) {
     }
 }
 
-XCCandidate XCTriangleSearch::run() {
+XCCandidate XCTriangleSearch::run(std::vector<XCCell>& cells) {
     if (tree.size() < 2) return XCCandidate();
-    return xcBranchAndBound(tree, *this, LEAF_FIXES);
+    return xcBranchAndBound(tree, *this, LEAF_FIXES, cells);
 }

@@ -23,7 +23,8 @@ class XCTriangleSearch {
     // gaps), for when a triangle found on the optimiser's distances breaks them on the
     // geodesic.
     XCTriangleSearch(const XCRangeTree& tree, const XCClosingTable& gaps, const XCRouteType& type, bool strict = false);
-    XCCandidate run();
+    // `cells`: room for the open cells, reused across searches.
+    XCCandidate run(std::vector<XCCell>& cells);
 
     // The steps of the branch and bound (XCBranchAndBound.h).
     double bound(int n1, int n2, int n3, double bar);

@@ -44,11 +44,14 @@ XCRangeTree::Pair XCTriangleSearch::closing(std::size_t first, std::size_t last,
     Closing& slot = closings[(key * 0x9E3779B97F4A7C15ull) >> (64 - closingBits)];
     if (slot.key == key && (!std::isinf(slot.pair.distance) || limit <= slot.limit)) return slot.pair;
     // A pair found for a wider range is the answer for this one when it lies within it:
-    // closest there, so closest here; or within the free gap, as good as any.
+    // closest there, so closest here; or within the free gap, as good as any. A wider
+    // range with no pair up to a limit has none here either.
     for (const Closing& c : recent) {
         const std::size_t wideFirst = c.key >> 32, wideLast = c.key & 0xFFFFFFFFu;
-        if (!std::isinf(c.pair.distance) && c.pair.start <= first && c.pair.finish >= last &&
-            ((wideFirst >= first && wideLast <= last) || c.pair.distance <= freeGap))
+        const bool within = wideFirst >= first && wideLast <= last;
+        if (std::isinf(c.pair.distance)
+                ? within && limit <= c.limit
+                : c.pair.start <= first && c.pair.finish >= last && (within || c.pair.distance <= freeGap))
             return c.pair;
     }
     slot = {key, tree.closestPair(first, last, freeGap, limit), limit};

@@ -10,8 +10,11 @@
 // n log n distance evaluations, straight flights too.
 //
 // Routes are sums of legs rounded to whole steps, so a node is visited only when it may
-// hold a route a whole step longer than the best so far: on a log that circles, where
-// many earlier fixes are almost equally far, that prunes most of the tree.
+// hold a route a whole step longer than the best so far. On a log that circles, where
+// many earlier fixes are almost equally far, most fixes keep the previous fix's best:
+// the earlier fixes near that best are kept (with a skin of SKIN metres, while the track
+// stays within it), only they are tried, and the tree is searched when one of them may
+// beat the best; the answer is the tree's.
 #pragma once
 
 #include <cstdint>

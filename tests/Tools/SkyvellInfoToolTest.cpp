@@ -256,6 +256,11 @@ TEST(SkyvellInfoTool, ConvertsToKmlForGlobeViewers) {
         info(quote(dir.file("f.igc")) + " --convert " + quote(dir.file("f.KML")) + " --rules xcontest");
     ASSERT_EQ(xcontest.status, 0) << xcontest.err;
     EXPECT_NE(testsupport::readFile(dir.path() / "f.KML").find("<name>XContest "), std::string::npos);
+    const InfoRun noScore = info(quote(dir.file("f.igc")) + " --convert " + quote(dir.file("f.KML")) + " --no-score");
+    ASSERT_EQ(noScore.status, 0) << noScore.err;
+    const std::string plain = testsupport::readFile(dir.path() / "f.KML");
+    EXPECT_EQ(plain.find("<styleUrl>#route</styleUrl>"), std::string::npos) << plain;
+    EXPECT_NE(plain.find("<when>2005-07-15T23:59:58Z</when>"), std::string::npos);
     EXPECT_EQ(info(quote(dir.file("f.igc")) + " --extrude").status, 2);
     EXPECT_EQ(info(quote(dir.file("f.igc")) + " --convert " + quote(dir.file("no/such/f.kml"))).status, 1);
     std::size_t entries = 0;

@@ -40,7 +40,7 @@ constexpr int EXIT_USAGE = 2;
 
 const char* const USAGE =
     "Usage: skyvell-info [--json] [--rules ffvl|xcontest] [--no-score] FILE...\n"
-    "       skyvell-info FILE --convert OUT.gpx|OUT.igc|OUT.kml [--extrude] [--rules ffvl|xcontest]\n"
+    "       skyvell-info FILE --convert OUT.gpx|OUT.igc|OUT.kml [--extrude] [--rules ffvl|xcontest] [--no-score]\n"
     "Prints, per track, the fixes, date and start time, duration, length, lowest and\n"
     "highest altitude, accumulated climb and descent, pilot, glider and comment, the\n"
     "best cross-country claim under the FFVL rules (--rules xcontest for XContest's),\n"
@@ -49,7 +49,7 @@ const char* const USAGE =
     "search for it is most of the time on very long logs.\n"
     "--convert writes the document in the format of OUT's extension; KML holds the\n"
     "tracks coloured by vertical speed (with --extrude: curtains to the ground), the\n"
-    "waypoints and each track's best claim, for globe viewers.\n"
+    "waypoints and each track's best claim (not with --no-score), for globe viewers.\n"
     "Options: --support-dir DIR (accepted, unused), -h, --help, --version.\n";
 
 // The last document read is left to the system at exit: deleting a million fixes one by
@@ -132,7 +132,7 @@ FileSummary summarize(const std::string& path, bool last, const XCRules& rules, 
 }
 
 // The document as KML for globe viewers (Tracks/KMLWriter).
-int exportKml(const std::string& input, const std::string& output, bool extrude, const XCRules& rules) {
+int exportKml(const std::string& input, const std::string& output, bool extrude, const XCRules* rules) {
     std::string type, error;
     std::unique_ptr<SVDocument> doc = readDocument(input, type, error);
     if (!doc) {
@@ -142,10 +142,10 @@ int exportKml(const std::string& input, const std::string& output, bool extrude,
     KMLOptions options;
     options.name = std::filesystem::path(input).filename().string();
     options.extrude = extrude;
-    for (unsigned i = 0; i < doc->getTrackNumber(); ++i) {
+    for (unsigned i = 0; rules && i < doc->getTrackNumber(); ++i) {
         const Track& track = *doc->getTrack(i);
         KMLRoute route;
-        if (xcKmlRoute(track, scoreCrossCountry(track, rules), route)) options.routes.push_back(route);
+        if (xcKmlRoute(track, scoreCrossCountry(track, *rules), route)) options.routes.push_back(route);
     }
     try {
         SafeFileWriter file(output);
@@ -161,7 +161,8 @@ int exportKml(const std::string& input, const std::string& output, bool extrude,
     return 0;
 }
 
-int convert(const std::string& input, const std::string& output, bool extrude, const XCRules& rules) {
+// `rules` null: no claim (--no-score).
+int convert(const std::string& input, const std::string& output, bool extrude, const XCRules* rules) {
     if (endsWithIgnoringAsciiCase(output, ".kml")) return exportKml(input, output, extrude, rules);
     const std::string outType = typeNameForFile(output, "");
     std::unique_ptr<DocumentFormat> outFormat(outType.empty() ? nullptr : formatForType(outType));
@@ -256,7 +257,7 @@ int main(int argc, char** argv) {
             std::cerr << "skyvell-info: --convert takes exactly one input file\n" << USAGE;
             return EXIT_USAGE;
         }
-        return convert(opt.files.front(), opt.convertTo, opt.extrude, opt.rules);
+        return convert(opt.files.front(), opt.convertTo, opt.extrude, opt.score ? &opt.rules : nullptr);
     }
 
     std::vector<FileSummary> summaries;

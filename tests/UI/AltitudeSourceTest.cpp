@@ -30,7 +30,10 @@ struct Shown {
 
 class AltitudeSourceMenu : public FlightAppTest {
   protected:
-    void TearDown() override { vm().setAltitudeSource(AltitudeSource::Gnss, STANDARD_QNH); }
+    // Skipped without the sample flight: there is no application to reset then.
+    void TearDown() override {
+        if (app) vm().setAltitudeSource(AltitudeSource::Gnss, STANDARD_QNH);
+    }
 
     static Shown shownAt(unsigned fix) {
         return {info()->findChild<QLabel*>("flightHighest")->text(), graph()->valuesAt(static_cast<int>(fix)),

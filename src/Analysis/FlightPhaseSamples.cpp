@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+
+#include "Tracks/Track.h"
 
 namespace {
 
@@ -26,40 +29,78 @@ bool usable(const PhaseFix& f) {
            std::fabs(f.longitude) <= 180.0;
 }
 
+// The upper median of the gaps between samples (the one std::nth_element at half the
+// count picks). Gaps are whole seconds, mostly short: counted by length, not kept.
+class GapMedian {
+  public:
+    void add(std::int64_t gap) {
+        if (gap < static_cast<std::int64_t>(SHORT_GAPS))
+            ++counts[static_cast<std::size_t>(gap)];
+        else
+            longGaps.push_back(gap);
+        ++total;
+    }
+    double median() {
+        std::size_t rank = total / 2;
+        for (std::size_t gap = 0; gap < SHORT_GAPS; ++gap) {
+            if (rank < counts[gap]) return static_cast<double>(gap);
+            rank -= counts[gap];
+        }
+        std::nth_element(longGaps.begin(), longGaps.begin() + static_cast<std::ptrdiff_t>(rank), longGaps.end());
+        return static_cast<double>(longGaps[rank]);
+    }
+
+  private:
+    static constexpr std::size_t SHORT_GAPS = 4096;  // [s]
+    std::vector<std::size_t> counts = std::vector<std::size_t>(SHORT_GAPS, 0);
+    std::vector<std::int64_t> longGaps;
+    std::size_t total = 0;
+};
+
 }  // namespace
 
 FlightPhaseSamples::FlightPhaseSamples(const std::vector<PhaseFix>& fixes) {
-    s.reserve(fixes.size());
-    const PhaseFix* previous = nullptr;
-    for (std::size_t i = 0; i < fixes.size(); ++i) {
-        const PhaseFix& f = fixes[i];
-        if (!usable(f) || (previous && f.time <= previous->time)) continue;
+    build(fixes.size(), [&](std::size_t i) { return fixes[i]; });
+}
+
+FlightPhaseSamples::FlightPhaseSamples(const Track& track) {
+    build(track.size(), [&](std::size_t i) {
+        const TrackPoint& p = *track[i];
+        return PhaseFix{p.time, p.lat, p.lon, p.altValid ? static_cast<double>(p.alt) : NAN};
+    });
+}
+
+template <class FixAt> void FlightPhaseSamples::build(std::size_t count, FixAt fixAt) {
+    s.reserve(count);
+    GapMedian gaps;
+    PhaseFix previous;
+    bool started = false;
+    for (std::size_t i = 0; i < count; ++i) {
+        const PhaseFix f = fixAt(i);
+        if (!usable(f) || (started && f.time <= previous.time)) continue;
         PhaseSample p;
         p.fix = i;
-        if (previous) {
+        p.altitude = f.altitude;
+        if (started) {
             const PhaseSample& b = s.back();
-            const double dLon = wrap180(f.longitude - previous->longitude);
-            const double midLat = 0.5 * (f.latitude + previous->latitude) * DEG;
+            const double dLon = wrap180(f.longitude - previous.longitude);
+            const double midLat = 0.5 * (f.latitude + previous.latitude) * DEG;
             const double dx = EARTH_RADIUS * std::cos(midLat) * dLon * DEG;
-            const double dy = EARTH_RADIUS * (f.latitude - previous->latitude) * DEG;
+            const double dy = EARTH_RADIUS * (f.latitude - previous.latitude) * DEG;
             const double move = std::hypot(dx, dy);
-            p.t = b.t + static_cast<double>(f.time - previous->time);
+            p.t = b.t + static_cast<double>(f.time - previous.time);
             p.x = b.x + dx;
             p.y = b.y + dy;
             p.path = b.path + move;
+            gaps.add(f.time - previous.time);
         }
         s.push_back(p);
-        previous = &f;
+        previous = f;
+        started = true;
     }
     unwrapHeadings();
-    if (s.size() > 1) {
-        std::vector<double> gaps;
-        gaps.reserve(s.size() - 1);
-        for (std::size_t i = 1; i < s.size(); ++i) gaps.push_back(s[i].t - s[i - 1].t);
-        std::nth_element(gaps.begin(), gaps.begin() + gaps.size() / 2, gaps.end());
-        step = gaps[gaps.size() / 2];
-    }
-    fillAltitudes(fixes);
+    if (s.size() > 1) step = gaps.median();
+    fillAltitudes();
 }
 
 void FlightPhaseSamples::unwrapHeadings() {
@@ -81,7 +122,8 @@ void FlightPhaseSamples::unwrapHeadings() {
                 --a;
         }
         const double dx = s[b].x - s[a].x, dy = s[b].y - s[a].y;
-        if (b > a) s[i].speed = std::hypot(dx, dy) / (s[b].t - s[a].t);
+        const double speed = b > a ? std::hypot(dx, dy) / (s[b].t - s[a].t) : 0.0;
+        if (i > 0) s[i].speedDistance = s[i - 1].speedDistance + speed * (s[i].t - s[i - 1].t);
         if (b > a && std::hypot(dx, dy) >= MIN_MOVE_FOR_BEARING) {
             const double now = std::atan2(dx, dy) / DEG;
             if (known) heading += wrap180(now - bearing);
@@ -92,34 +134,39 @@ void FlightPhaseSamples::unwrapHeadings() {
     }
 }
 
-void FlightPhaseSamples::fillAltitudes(const std::vector<PhaseFix>& fixes) {
-    // Known altitudes, and whether they say anything: a log whose altitudes are all the
-    // same (all zero, say) has none.
-    std::vector<std::size_t> known;
+void FlightPhaseSamples::fillAltitudes() {
+    // Known altitudes say something only when they differ: a log whose altitudes are all
+    // the same (all zero, say) has none.
+    const std::size_t n = s.size();
+    std::size_t first = n;
     bool varies = false;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        const double a = fixes[s[i].fix].altitude;
-        if (!std::isfinite(a)) continue;
-        if (!known.empty() && a != fixes[s[known.front()].fix].altitude) varies = true;
-        known.push_back(i);
+    for (std::size_t i = 0; i < n && !varies; ++i) {
+        if (!std::isfinite(s[i].altitude)) continue;
+        if (first == n)
+            first = i;
+        else
+            varies = s[i].altitude != s[first].altitude;
     }
     altitudeKnown = varies;
     if (!altitudeKnown) {
         for (PhaseSample& p : s) p.altitude = NAN;
         return;
     }
-    // Linear in time between known altitudes, constant beyond the first and last.
-    std::size_t k = 0;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        while (k + 1 < known.size() && known[k + 1] <= i) ++k;
-        const std::size_t a = known[k];
-        const double altA = fixes[s[a].fix].altitude;
-        if (i <= a || k + 1 == known.size()) {
-            s[i].altitude = altA;
-            continue;
+    // Linear in time between known altitudes, constant beyond the first and last. Filled
+    // in place: `a` (the last known at or before i) is behind and keeps its altitude, `b`
+    // (the next known) is ahead and not yet touched.
+    std::size_t a = first, b = n;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i < first) {
+            s[i].altitude = s[first].altitude;
+        } else if (std::isfinite(s[i].altitude)) {
+            a = i;
+            for (b = i + 1; b < n && !std::isfinite(s[b].altitude);) ++b;
+        } else if (b == n) {
+            s[i].altitude = s[a].altitude;
+        } else {
+            const double altA = s[a].altitude, altB = s[b].altitude;
+            s[i].altitude = altA + (altB - altA) * (s[i].t - s[a].t) / (s[b].t - s[a].t);
         }
-        const std::size_t b = known[k + 1];
-        const double altB = fixes[s[b].fix].altitude;
-        s[i].altitude = altA + (altB - altA) * (s[i].t - s[a].t) / (s[b].t - s[a].t);
     }
 }

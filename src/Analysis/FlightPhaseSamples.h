@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "Analysis/FlightPhases.h"
+#include "Toolkit/LargeBlocks.h"
+
+class Track;
 
 struct PhaseSample {
     std::size_t fix = 0;  // index in the log
@@ -16,14 +19,17 @@ struct PhaseSample {
     double altitude = 0;  // [m], NaN when the log has none
     double heading = 0;   // [deg] bearing of the move of the last few seconds, unwrapped: turns add up
     double path = 0;      // [m] flown since the first sample
-    double speed = 0;     // [m/s] over the ground, over the last few seconds
+    // [m] the ground speed of the last few seconds summed over time since the first
+    // sample: window averages of that speed are differences of two of these.
+    double speedDistance = 0;
 };
 
 class FlightPhaseSamples {
   public:
     explicit FlightPhaseSamples(const std::vector<PhaseFix>& fixes);
+    // Straight from the track's fixes, without a copy of them.
+    explicit FlightPhaseSamples(const Track& track);
 
-    const std::vector<PhaseSample>& samples() const { return s; }
     std::size_t size() const { return s.size(); }
     const PhaseSample& operator[](std::size_t i) const { return s[i]; }
     bool hasAltitude() const { return altitudeKnown; }
@@ -44,10 +50,13 @@ class FlightPhaseSamples {
     }
 
   private:
+    // fixAt(i) gives fix i of `count` as a PhaseFix.
+    template <class FixAt> void build(std::size_t count, FixAt fixAt);
     void unwrapHeadings();
-    void fillAltitudes(const std::vector<PhaseFix>& fixes);
+    void fillAltitudes();
 
-    std::vector<PhaseSample> s;
+    // One sample per fix of a long log: in large blocks, whose pages cost less to fill.
+    std::vector<PhaseSample, LargeBlockAllocator<PhaseSample>> s;
     bool altitudeKnown = false;
     double step = 1.0;
 };

@@ -54,15 +54,12 @@ std::vector<Span> runs(const std::vector<char>& mask, const FlightPhaseSamples& 
 }
 
 std::vector<char> airborne(const FlightPhaseSamples& s) {
-    // Speeds summed over time, for window averages.
-    std::vector<double> moved(s.size(), 0.0);
-    for (std::size_t i = 1; i < s.size(); ++i) moved[i] = moved[i - 1] + s[i].speed * (s[i].t - s[i - 1].t);
     std::vector<char> mask(s.size(), 0);
     const double halfWidth = std::max(AIRBORNE_WINDOW, MIN_INTERVALS_PER_WINDOW * s.interval()) / 2;
     s.forEachWindow(halfWidth, [&](std::size_t i, std::size_t from, std::size_t to) {
         const double dt = s[to].t - s[from].t;
         if (dt <= 0) return;
-        const double speed = (moved[to] - moved[from]) / dt;
+        const double speed = (s[to].speedDistance - s[from].speedDistance) / dt;
         const double climb = std::fabs(s[to].altitude - s[from].altitude) / dt;
         mask[i] = speed >= AIRBORNE_SPEED || (s.hasAltitude() && climb >= AIRBORNE_CLIMB);
     });
@@ -101,10 +98,12 @@ std::vector<FlightPhase> FlightPhases::glides() const {
     return out;
 }
 
-FlightPhases detectFlightPhases(const std::vector<PhaseFix>& fixes) {
+namespace {
+
+// The phases of a log of `count` fixes (at least one) prepared as `s`; timeAt(i) is the
+// time of fix i.
+template <class TimeAt> FlightPhases detect(const FlightPhaseSamples& s, std::size_t count, TimeAt timeAt) {
     FlightPhases result;
-    if (fixes.empty()) return result;
-    const FlightPhaseSamples s(fixes);
     std::vector<std::pair<FlightPhaseKind, Span>> spans;
     if (s.size() > 0) {
         const std::vector<char> air = airborne(s), turning = circling(s);
@@ -148,18 +147,22 @@ FlightPhases detectFlightPhases(const std::vector<PhaseFix>& fixes) {
     }
     // The phases cover the whole log, skipped fixes at its ends included.
     result.phases.front().first = 0;
-    result.phases.back().last = fixes.size() - 1;
+    result.phases.back().last = count - 1;
     for (FlightPhase& p : result.phases) {
-        p.startTime = fixes[p.first].time;
-        p.endTime = fixes[p.last].time;
+        p.startTime = timeAt(p.first);
+        p.endTime = timeAt(p.last);
     }
     return result;
 }
 
+}  // namespace
+
+FlightPhases detectFlightPhases(const std::vector<PhaseFix>& fixes) {
+    if (fixes.empty()) return {};
+    return detect(FlightPhaseSamples(fixes), fixes.size(), [&](std::size_t i) { return fixes[i].time; });
+}
+
 FlightPhases detectFlightPhases(const Track& track) {
-    std::vector<PhaseFix> fixes;
-    fixes.reserve(track.size());
-    for (const TrackPoint* p : track)
-        fixes.push_back({p->time, p->lat, p->lon, p->altValid ? static_cast<double>(p->alt) : NAN});
-    return detectFlightPhases(fixes);
+    if (track.size() == 0) return {};
+    return detect(FlightPhaseSamples(track), track.size(), [&](std::size_t i) { return track[i]->time; });
 }

@@ -2,34 +2,7 @@
 
 #include <algorithm>
 
-#ifdef __linux__
-#include <sys/mman.h>
-#endif
-
-namespace {
-// Blocks this large start on a huge-page boundary and ask for huge pages, so that a long
-// log's fixes cost a few hundred page faults instead of tens of thousands.
-constexpr std::size_t HUGE_PAGE_BYTES = 2 << 20;
-constexpr std::align_val_t HUGE_PAGE_ALIGNMENT{HUGE_PAGE_BYTES};
-
-bool isLarge(std::size_t bytes) { return bytes >= HUGE_PAGE_BYTES; }
-
-void* allocateBlock(std::size_t bytes) {
-    if (!isLarge(bytes)) return ::operator new(bytes);
-    void* memory = ::operator new(bytes, HUGE_PAGE_ALIGNMENT);
-#ifdef MADV_HUGEPAGE
-    madvise(memory, bytes, MADV_HUGEPAGE);  // a hint: refused, the block simply keeps small pages
-#endif
-    return memory;
-}
-
-void freeBlock(void* memory, std::size_t bytes) {
-    if (isLarge(bytes))
-        ::operator delete(memory, HUGE_PAGE_ALIGNMENT);
-    else
-        ::operator delete(memory);
-}
-}  // namespace
+#include "Toolkit/LargeBlocks.h"
 
 bool TrackPointArena::startsBefore(const TrackPoint* fix, const Start& start) {
     // Addresses of different blocks are compared with std::less, which orders any pointers.
@@ -39,7 +12,7 @@ bool TrackPointArena::startsBefore(const TrackPoint* fix, const Start& start) {
 TrackPointArena::~TrackPointArena() {
     for (Block& block : blocks) {
         for (std::size_t i = 0; i < block.used; ++i) block.first[i].~TrackPoint();
-        freeBlock(block.first, block.capacity * sizeof(TrackPoint));
+        freeLargeBlock(block.first, block.capacity * sizeof(TrackPoint));
     }
 }
 
@@ -61,7 +34,7 @@ void TrackPointArena::addBlock(std::size_t capacity) {
     blocks.reserve(blocks.size() + 1);
     byAddress.reserve(byAddress.size() + 1);
     Block block;
-    block.first = static_cast<TrackPoint*>(allocateBlock(capacity * sizeof(TrackPoint)));
+    block.first = static_cast<TrackPoint*>(allocateLargeBlock(capacity * sizeof(TrackPoint)));
     block.capacity = capacity;
     blocks.push_back(block);
     const auto at = std::upper_bound(byAddress.begin(), byAddress.end(), block.first, startsBefore);

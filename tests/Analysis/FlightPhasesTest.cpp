@@ -100,6 +100,31 @@ TEST(FlightPhases, UnusableFixesAreSkippedButCovered) {
     EXPECT_TRUE(std::isnan(flat.thermals().front().gain()));
 }
 
+TEST(FlightPhases, MissingAltitudesAreFilledLinearlyInTime) {
+    // The climb is linear in time and the ground flat, so a log that keeps only the ends
+    // of the circle, the glide and the first fix back on the ground gives the same phases
+    // as the whole log.
+    const std::vector<PhaseFix> whole = circleThenGlide(180, 2.0);
+    std::vector<PhaseFix> holed = whole;
+    for (std::size_t i = 0; i < holed.size(); ++i) {
+        const bool keep = i == 60 || i == 239 || (i >= 240 && i <= 420);
+        if (!keep) holed[i].altitude = NAN;
+    }
+    const FlightPhases a = detectFlightPhases(whole), b = detectFlightPhases(holed);
+    ASSERT_EQ(a.phases.size(), b.phases.size());
+    for (std::size_t i = 0; i < a.phases.size(); ++i) {
+        const FlightPhase &x = a.phases[i], &y = b.phases[i];
+        EXPECT_EQ(x.kind, y.kind) << i;
+        EXPECT_EQ(x.first, y.first) << i;
+        EXPECT_EQ(x.last, y.last) << i;
+        EXPECT_NEAR(x.startAltitude, y.startAltitude, 1e-9) << i;
+        EXPECT_NEAR(x.endAltitude, y.endAltitude, 1e-9) << i;
+    }
+    ASSERT_EQ(b.thermals().size(), 1u);
+    EXPECT_NEAR(b.thermals().front().averageClimb, a.thermals().front().averageClimb, 1e-9);
+    EXPECT_NEAR(b.thermals().front().bestClimb, a.thermals().front().bestClimb, 1e-9);
+}
+
 TEST(FlightPhases, RealLogsGivePlausiblePhases) {
     const std::filesystem::path folder = testsupport::sharedData("igc");
     SKIP_IF_MISSING(folder);

@@ -161,7 +161,8 @@ void FlightPhaseSamples::fillAltitudes() {
             s[i].altitude = s[first].altitude;
         } else if (std::isfinite(s[i].altitude)) {
             a = i;
-            for (b = i + 1; b < n && !std::isfinite(s[b].altitude);) ++b;
+            b = i + 1;
+            while (b < n && !std::isfinite(s[b].altitude)) ++b;
         } else if (b == n) {
             s[i].altitude = s[a].altitude;
         } else {

@@ -9,7 +9,7 @@
 #include "Toolkit/GTProperties.h"
 #include "Tracks/Track.h"
 #include "Tracks/TrackPoint.h"
-#include "UI/GTGraphView.h"
+#include "UI/Widgets/GTGraphView.h"
 
 #include <QApplication>
 #include <QImage>

@@ -5,12 +5,12 @@
 #include "SVClasses/SVViewManager.h"
 #include "SVClasses/Skyvell.h"
 #include "Tracks/Track.h"
+#include "UI/App/MainWindow.h"
+#include "UI/Documents/SVNSDocument.h"
 #include "UI/FlightAppFixture.h"
-#include "UI/MainWindow.h"
+#include "UI/Panels/SVGraphController.h"
+#include "UI/Panels/TrackInfoController.h"
 #include "UI/QtTestEnvironment.h"
-#include "UI/SVGraphController.h"
-#include "UI/SVNSDocument.h"
-#include "UI/TrackInfoController.h"
 #include "World/TrackRender.h"
 
 #include <QAction>

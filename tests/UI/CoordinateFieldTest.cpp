@@ -2,12 +2,12 @@
 // shows and what the user types, unreadable text is refused with a visible sign and never
 // ends editing, and a change of the user's format redraws every field.
 #include "SVClasses/SVUnits.h"
+#include "UI/App/MainWindow.h"
 #include "UI/FlightAppFixture.h"
-#include "UI/GTGeoCoordinatesFormatter.h"
-#include "UI/GTGeoCoordinatesView.h"
-#include "UI/MainWindow.h"
-#include "UI/PositionField.h"
 #include "UI/QtTestEnvironment.h"
+#include "UI/Widgets/GTGeoCoordinatesFormatter.h"
+#include "UI/Widgets/GTGeoCoordinatesView.h"
+#include "UI/Widgets/PositionField.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -4,9 +4,9 @@
 #include "SVClasses/SVViewManager.h"
 #include "Tracks/Track.h"
 #include "UI/FlightAppFixture.h"
+#include "UI/Panels/TrackInfoController.h"
+#include "UI/Panels/XCAnalysisBox.h"
 #include "UI/QtTestEnvironment.h"
-#include "UI/TrackInfoController.h"
-#include "UI/XCAnalysisBox.h"
 #include "World/RouteRender.h"
 #include "World/World3D.h"
 

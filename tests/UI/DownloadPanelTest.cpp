@@ -1,19 +1,19 @@
 // GPS > Download in the running application: the panel lists the pseudo-terminal of an
 // emulated MLR SP24XC receiver, downloads its flight with progress, and the flight is
 // opened as a new document drawn over the terrain. Also the progress texts.
-#include "UI/DownloadPanel.h"
+#include "UI/Devices/DownloadPanel.h"
 #include "Devices/MlrEmulator.h"
 #include "Document/SVDocument.h"
 #include "SVClasses/UIProvider.h"
 #include "Tracks/Track.h"
-#include "UI/DocumentController.h"
-#include "UI/MainWindow.h"
-#include "UI/OGLView.h"
-#include "UI/ProgressText.h"
+#include "UI/App/MainWindow.h"
+#include "UI/App/SkyvellApp.h"
+#include "UI/Devices/ProgressText.h"
+#include "UI/Documents/DocumentController.h"
+#include "UI/Documents/SVNSDocument.h"
 #include "UI/QtTestEnvironment.h"
 #include "UI/RecordingUIProvider.h"
-#include "UI/SVNSDocument.h"
-#include "UI/SkyvellApp.h"
+#include "UI/View/OGLView.h"
 #include "support/SampleDems.h"
 #include "support/TestSupport.h"
 

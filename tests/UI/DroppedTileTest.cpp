@@ -4,12 +4,12 @@
 #include "Elevation/DemBuffer.h"
 #include "Elevation/Elevation.h"
 #include "Tracks/Track.h"
-#include "UI/DocumentController.h"
-#include "UI/MainWindow.h"
-#include "UI/OGLView.h"
+#include "UI/App/MainWindow.h"
+#include "UI/App/SkyvellApp.h"
+#include "UI/Documents/DocumentController.h"
+#include "UI/Documents/SVNSDocument.h"
 #include "UI/QtTestEnvironment.h"
-#include "UI/SVNSDocument.h"
-#include "UI/SkyvellApp.h"
+#include "UI/View/OGLView.h"
 #include "support/TestSupport.h"
 
 #include <QImage>

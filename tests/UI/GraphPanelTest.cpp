@@ -7,9 +7,9 @@
 #include "SVClasses/SVViewManager.h"
 #include "Tracks/Track.h"
 #include "UI/FlightAppFixture.h"
-#include "UI/GTGraphView.h"
+#include "UI/Panels/SVGraphController.h"
 #include "UI/QtTestEnvironment.h"
-#include "UI/SVGraphController.h"
+#include "UI/Widgets/GTGraphView.h"
 #include "World/TrackRender.h"
 
 #include <QApplication>

@@ -2,11 +2,11 @@
 // the chosen ones open, and they are not offered again.
 #include "Document/SVDocument.h"
 #include "SVClasses/UIProvider.h"
-#include "UI/DocumentController.h"
-#include "UI/InstrumentImportDialog.h"
+#include "UI/Devices/InstrumentImportDialog.h"
+#include "UI/Documents/DocumentController.h"
+#include "UI/Documents/SVNSDocument.h"
 #include "UI/QtTestEnvironment.h"
 #include "UI/RecordingUIProvider.h"
-#include "UI/SVNSDocument.h"
 #include "support/TestSupport.h"
 
 #include <QListWidget>

@@ -1,8 +1,8 @@
-#include "UI/MainWindow.h"
-#include "UI/MessageField.h"
-#include "UI/MouseModeSelector.h"
-#include "UI/OGLView.h"
+#include "UI/App/MainWindow.h"
 #include "UI/QtTestEnvironment.h"
+#include "UI/View/MouseModeSelector.h"
+#include "UI/View/OGLView.h"
+#include "UI/Widgets/MessageField.h"
 
 #include <QDockWidget>
 #include <QImage>

@@ -6,7 +6,7 @@
 #include "SVClasses/GdalSetup.h"
 #include "SVClasses/MapManager.h"
 #include "UI/LoopbackHttpServer.h"
-#include "UI/MapDownloader.h"
+#include "UI/Maps/MapDownloader.h"
 #include "UI/QtTestEnvironment.h"
 #include "support/TestSupport.h"
 

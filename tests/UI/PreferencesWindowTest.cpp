@@ -6,12 +6,12 @@
 #include "SVClasses/Skyvell.h"
 #include "Toolkit/GTProperties.h"
 #include "Tracks/Track.h"
-#include "UI/Controller.h"
+#include "UI/App/Controller.h"
+#include "UI/App/MainWindow.h"
 #include "UI/FlightAppFixture.h"
-#include "UI/MainWindow.h"
-#include "UI/PrefController.h"
+#include "UI/Panels/PrefController.h"
+#include "UI/Panels/TrackInfoController.h"
 #include "UI/QtTestEnvironment.h"
-#include "UI/TrackInfoController.h"
 #include "World/Terrain.h"
 
 #include <QAction>

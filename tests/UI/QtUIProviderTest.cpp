@@ -1,7 +1,7 @@
-#include "UI/QtUIProvider.h"
-#include "UI/LaunchPanel.h"
-#include "UI/LaunchProgressListener.h"
-#include "UI/QtMessageArea.h"
+#include "UI/Platform/QtUIProvider.h"
+#include "UI/App/LaunchPanel.h"
+#include "UI/App/LaunchProgressListener.h"
+#include "UI/Platform/QtMessageArea.h"
 #include "UI/QtTestEnvironment.h"
 
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "UI/SVNSDocument.h"
+#include "UI/Documents/SVNSDocument.h"
 #include "Document/SVDocument.h"
 #include "Tracks/Track.h"
 #include "Tracks/TrackPoint.h"

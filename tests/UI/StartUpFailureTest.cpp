@@ -1,6 +1,6 @@
 #include "Toolkit/Exceptions.h"
+#include "UI/App/SkyvellApp.h"
 #include "UI/QtTestEnvironment.h"
-#include "UI/SkyvellApp.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

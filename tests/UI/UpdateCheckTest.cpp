@@ -2,8 +2,8 @@
 // malformed replies of the sample folder, a huge binary stream and a reply that trickles in
 // forever: every check ends within its time-out, a bad reply is a connection error, and
 // only an http or https download address is ever opened.
-#include "UI/Controller.h"
-#include "UI/KVVersionChecker.h"
+#include "UI/App/Controller.h"
+#include "UI/App/KVVersionChecker.h"
 #include "UI/QtTestEnvironment.h"
 #include "support/TestSupport.h"
 

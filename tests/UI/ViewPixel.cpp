@@ -1,6 +1,6 @@
 #include "UI/ViewPixel.h"
 
-#include "UI/OGLView.h"
+#include "UI/View/OGLView.h"
 #include "World/World3D.h"
 
 #include <GL/gl.h>

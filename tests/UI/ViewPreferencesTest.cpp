@@ -1,4 +1,4 @@
-#include "UI/ViewPreferences.h"
+#include "UI/View/ViewPreferences.h"
 #include "UI/QtTestEnvironment.h"
 
 #include <QSettings>

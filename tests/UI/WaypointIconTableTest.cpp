@@ -1,7 +1,7 @@
 // The waypoint symbol icons: the application's own folder resolves the symbols of the
 // sample files, and a folder with broken, oversized or special files loads what it can,
 // logs the rest by path and never stops.
-#include "UI/WaypointIconTable.h"
+#include "UI/Platform/WaypointIconTable.h"
 #include "UI/QtTestEnvironment.h"
 #include "support/TestSupport.h"
 

@@ -1,0 +1,8 @@
+#include "UI/App/NotificationHub.h"
+
+NotificationHub& NotificationHub::instance() {
+    static NotificationHub hub;
+    return hub;
+}
+
+void NotificationHub::post(const QString& name) { emit notified(name); }

@@ -1,9 +1,0 @@
-#include "UI/MessageField.h"
-
-MessageField::MessageField(QWidget* parent) : QLabel(parent) {
-    setObjectName("messageField");
-    setTextFormat(Qt::PlainText);
-    setTextInteractionFlags(Qt::TextSelectableByMouse);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setMinimumWidth(100);
-}

@@ -1,8 +1,0 @@
-#include "UI/NotificationHub.h"
-
-NotificationHub& NotificationHub::instance() {
-    static NotificationHub hub;
-    return hub;
-}
-
-void NotificationHub::post(const QString& name) { emit notified(name); }

@@ -1,0 +1,32 @@
+#include "UI/Widgets/PointNumberBox.h"
+
+#include <QWheelEvent>
+
+PointNumberBox::PointNumberBox(QWidget* parent) : QSpinBox(parent) {
+    setRange(1, 1);
+    setKeyboardTracking(false);
+    setAccelerated(true);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void PointNumberBox::wheelEvent(QWheelEvent* event) {
+    if (!hasFocus()) {
+        // Left to the scroll area around the panel.
+        event->ignore();
+        return;
+    }
+    QSpinBox::wheelEvent(event);
+}
+
+QValidator::State PointNumberBox::validate(QString& text, int&) const {
+    if (text.isEmpty()) return QValidator::Intermediate;
+    bool ok = false;
+    text.toLongLong(&ok);
+    return ok ? QValidator::Acceptable : QValidator::Invalid;
+}
+
+int PointNumberBox::valueFromText(const QString& text) const {
+    bool ok = false;
+    const long long n = text.toLongLong(&ok);
+    return ok && n >= minimum() && n <= maximum() ? static_cast<int>(n) : minimum();
+}

@@ -139,7 +139,7 @@ Session& session() {
     // Start-up to the first drawn frame of the big flight.
     QElapsedTimer timer;
     timer.start();
-    s.app = std::make_unique<SkyvellApp>();
+    s.app = std::make_unique<SkyvellApp>(Skyvell::handle());
     SkyvellApp::Options options;
     options.supportDir = s.support->path();
     options.files << QString::fromStdString(big);

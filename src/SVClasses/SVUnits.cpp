@@ -56,6 +56,7 @@ SVUnits::SVUnits(GTProperties& props)
 }
 
 SVUnits::~SVUnits() {
+    notifyObservers(GOING_AWAY);
     if (sharedInstance == this) sharedInstance = nullptr;
 }
 

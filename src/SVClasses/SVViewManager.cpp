@@ -114,6 +114,8 @@ SVViewManager::SVViewManager(GTProperties& properties) : GTSettings(properties) 
 }
 
 SVViewManager::~SVViewManager() {
+    // The desktop's panels may outlive the core (tests start it again).
+    notifyObservers(GOING_AWAY);
     if (terrain) terrain->setMap(nullptr);
     if (documentScene && SVDocument::getScene() == documentScene.get()) SVDocument::setScene(nullptr);
     delete texture;

@@ -188,6 +188,8 @@ SVViewManager& Skyvell::getViewManager() {
     return *viewMger;
 }
 
+Elevation& Skyvell::getElevation() { return Elevation::shared(); }
+
 MapManager& Skyvell::getMaps() {
     if (!maps) throw IllegalStateException("The map library does not exist before init");
     return *maps;

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+class Elevation;
 class GTObservable;
 class MapManager;
 class ProgressListener;
@@ -56,6 +57,10 @@ class Skyvell {
     GTObservable& getObservable();
 
     GTProperties& getPreferences() { return prefs; }
+    // The units init created (null before).
+    SVUnits* getUnits() const { return ownedUnits.get(); }
+    // The DEM catalogue.
+    Elevation& getElevation();
     const UIProvider& getUIProvider() const;
     static const std::string& getVersion() { return version; }
 

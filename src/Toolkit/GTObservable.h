@@ -13,8 +13,9 @@ class GTObserver {
     virtual void update(GTObservable* source, const char* change) = 0;
 };
 
-// Keeps raw pointers to its observers: it neither owns them nor tells them when it
-// goes away, so an observer removes itself first or outlives the observable.
+// Keeps raw pointers to its observers and does not own them. By default it does not tell
+// them when it goes away, so an observer removes itself first or outlives the observable;
+// those that do tell send GOING_AWAY.
 class GTObservable {
   public:
     struct Entry {
@@ -24,6 +25,9 @@ class GTObservable {
 
     // The priority every caller in the program uses.
     static constexpr int PRIORITY_NORMAL = 0;
+    // Sent by an observable that says so from its destructor: its observers let go of it
+    // (whoever outlives it must not call it again).
+    static constexpr const char* GOING_AWAY = "GOING_AWAY";
 
     virtual ~GTObservable() = default;
 

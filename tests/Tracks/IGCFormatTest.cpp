@@ -133,5 +133,6 @@ TEST(IGCFormat, EveryRealFileRoundTrips) {
         EXPECT_EQ(a.getComment(), b.getComment()) << entry.path();
         EXPECT_EQ(a.getTurnpoints().size(), b.getTurnpoints().size()) << entry.path();
     }
-    EXPECT_EQ(files, 20);
+    // Every log of the sample folder (it grows; twenty were there when this was written).
+    EXPECT_GE(files, 20);
 }

@@ -67,7 +67,7 @@ class AttributesPanels : public ::testing::Test {
     void TearDown() override { app.reset(); }
 
     void start() {
-        app = std::make_unique<SkyvellApp>();
+        app = std::make_unique<SkyvellApp>(Skyvell::handle());
         SkyvellApp::Options options;
         options.supportDir = QString::fromStdString(support.path().string());
         options.files << QString::fromStdString(support.file("shortA.igc"))

@@ -7,6 +7,7 @@
 #include "Tracks/Track.h"
 #include "UI/App/Controller.h"
 #include "UI/App/MainWindow.h"
+#include "UI/App/SettingsKeys.h"
 #include "UI/App/SkyvellApp.h"
 #include "UI/Documents/DocumentController.h"
 #include "UI/Documents/SVDocWindowController.h"
@@ -57,7 +58,7 @@ class DocumentWindow : public ::testing::Test {
         const auto gpx = testsupport::sharedData("gpx/cerknicko-jezero.gpx");
         if (!std::filesystem::exists(gpx)) GTEST_SKIP() << "sample file missing: " << gpx;
         std::filesystem::copy_file(gpx, support.path() / "lake.gpx");
-        app = std::make_unique<SkyvellApp>();
+        app = std::make_unique<SkyvellApp>(Skyvell::handle());
         SkyvellApp::Options options;
         options.supportDir = QString::fromStdString(support.path().string());
         options.files << QString::fromStdString(support.file("lake.gpx"));
@@ -181,7 +182,7 @@ TEST_F(DocumentWindow, HiddenTrackColumnStaysHiddenInTheNextWindow) {
     ASSERT_EQ(win->tracksTable()->columnCount(), 8);
     win->toggleTrackColumn("Comment");
     EXPECT_EQ(win->tracksTable()->columnCount(), 7);
-    EXPECT_FALSE(QSettings().value(SVDocWindowController::COLUMNS_KEY).toStringList().contains("Comment"));
+    EXPECT_FALSE(QSettings().value(SettingsKeys::DOCUMENT_COLUMNS).toStringList().contains("Comment"));
     SVNSDocument* other = app->documents()->newDocument();
     SVDocWindowController* second = app->mainWindow()->controller()->showDocumentWindow(other);
     ASSERT_TRUE(second && second != win);

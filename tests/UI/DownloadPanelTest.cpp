@@ -4,6 +4,7 @@
 #include "UI/Devices/DownloadPanel.h"
 #include "Devices/MlrEmulator.h"
 #include "Document/SVDocument.h"
+#include "SVClasses/Skyvell.h"
 #include "SVClasses/UIProvider.h"
 #include "Tracks/Track.h"
 #include "UI/App/MainWindow.h"
@@ -83,7 +84,7 @@ TEST(DownloadPanel, DownloadsFromAnEmulatedReceiverIntoANewDocument) {
     prefs.setValue("GPSPortSpeed", 2);
     prefs.setValue("GPSTrackMerge", false);
 
-    SkyvellApp app;
+    SkyvellApp app(Skyvell::handle());
     SkyvellApp::Options options;
     options.supportDir = QString::fromStdString(support.path().string());
     app.start(options);

@@ -3,6 +3,7 @@
 #include "Document/SVDocument.h"
 #include "Elevation/DemBuffer.h"
 #include "Elevation/Elevation.h"
+#include "SVClasses/Skyvell.h"
 #include "Tracks/Track.h"
 #include "UI/App/MainWindow.h"
 #include "UI/App/SkyvellApp.h"
@@ -30,7 +31,7 @@ TEST(DroppedSrtmTile, GivesTerrainInTheDesktop) {
     std::filesystem::create_directories(support.path() / "DEMs");
     std::filesystem::copy_file(tile, support.path() / "DEMs" / "N42E001.hgt.zip");
 
-    auto app = std::make_unique<SkyvellApp>();
+    auto app = std::make_unique<SkyvellApp>(Skyvell::handle());
     SkyvellApp::Options options;
     options.supportDir = QString::fromStdString(support.path().string());
     options.files << QString::fromStdString(flight.string());

@@ -86,7 +86,7 @@ class EndToEnd : public ::testing::Test {
         testsupport::TempDir generated;
         if (!testsupport::makeSampleDemPairs(generated.path())) return;
         for (const char* f : {"N42E001.hdr", "N42E001.dem"}) std::filesystem::copy_file(generated.path() / f, dems / f);
-        app = std::make_unique<SkyvellApp>();
+        app = std::make_unique<SkyvellApp>(Skyvell::handle());
         SkyvellApp::Options options;
         options.supportDir = QString::fromStdString(support->path().string());
         options.files << QString::fromStdString(flight.string());

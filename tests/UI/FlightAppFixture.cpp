@@ -61,7 +61,7 @@ void FlightAppTest::SetUpTestSuite() {
     for (const char* f : {"N42E001.hdr", "N42E001.dem"}) std::filesystem::copy_file(generated.path() / f, dems / f);
     testsupport::writeFile(support->path() / "shortA.igc", SHORT_A);
     testsupport::writeFile(support->path() / "shortB.igc", SHORT_B);
-    app = std::make_unique<SkyvellApp>();
+    app = std::make_unique<SkyvellApp>(Skyvell::handle());
     SkyvellApp::Options options;
     options.supportDir = QString::fromStdString(support->path().string());
     options.files << QString::fromStdString(flight.string()) << QString::fromStdString(support->file("shortA.igc"))

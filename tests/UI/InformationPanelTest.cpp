@@ -7,6 +7,7 @@
 #include "SVClasses/SVUnits.h"
 #include "SVClasses/SVViewManager.h"
 #include "Tracks/Track.h"
+#include "UI/App/SettingsKeys.h"
 #include "UI/Documents/SVNSDocument.h"
 #include "UI/FlightAppFixture.h"
 #include "UI/Panels/LegTable.h"
@@ -117,7 +118,7 @@ TEST_F(InformationPanel, LinkingTwoFixesFillsTheLegTableWithTheCoresValues) {
     // The rows under test: distance, height difference, glide ratio, time, vertical speed.
     const LegMeasures::Rows rows = {0, 3, 2, 5, 8};
     for (int r = 0; r < LegMeasures::ROWS; ++r) info()->legTable()->changeField(r, rows[static_cast<std::size_t>(r)]);
-    EXPECT_EQ(QSettings().value(LegTable::SETTINGS_KEY).toList().size(), LegMeasures::ROWS);
+    EXPECT_EQ(QSettings().value(SettingsKeys::LEG_FIELDS).toList().size(), LegMeasures::ROWS);
     EXPECT_EQ(legTable()->item(1, 0)->text(), "Hght Diff:");
 
     const QPointF a = fixInAir(t, n / 3);

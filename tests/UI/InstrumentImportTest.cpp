@@ -2,6 +2,7 @@
 // the chosen ones open, and they are not offered again.
 #include "Document/SVDocument.h"
 #include "SVClasses/UIProvider.h"
+#include "UI/App/SettingsKeys.h"
 #include "UI/Devices/InstrumentImportDialog.h"
 #include "UI/Documents/DocumentController.h"
 #include "UI/Documents/SVNSDocument.h"
@@ -37,7 +38,7 @@ void writeFlight(const std::filesystem::path& path, int hour, long modified) {
 
 TEST(InstrumentImport, OffersNewFlightLogsNewestFirstAndOpensTheChosenOnes) {
     uitest::app();
-    QSettings().remove(InstrumentImportDialog::IMPORTED_KEY);
+    QSettings().remove(SettingsKeys::IMPORTED_FLIGHTS);
     testsupport::TempDir drive;
     writeFlight(drive.path() / "FLIGHTS/morning.igc", 9, 1184317200);
     writeFlight(drive.path() / "FLIGHTS/noon.igc", 12, 1184328000);
@@ -73,5 +74,5 @@ TEST(InstrumentImport, OffersNewFlightLogsNewestFirstAndOpensTheChosenOnes) {
     ASSERT_EQ(alerts.alerts.size(), 1u);
     EXPECT_EQ(alerts.alerts[0], InstrumentImportDialog::NOTHING_NEW);
     documents.closeAllWithoutAsking();
-    QSettings().remove(InstrumentImportDialog::IMPORTED_KEY);
+    QSettings().remove(SettingsKeys::IMPORTED_FLIGHTS);
 }

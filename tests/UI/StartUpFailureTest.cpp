@@ -1,3 +1,4 @@
+#include "SVClasses/Skyvell.h"
 #include "Toolkit/Exceptions.h"
 #include "UI/App/SkyvellApp.h"
 #include "UI/QtTestEnvironment.h"
@@ -13,7 +14,7 @@ TEST(StartUpFailure, UnreadableSettingsAreShownAndReported) {
     testsupport::writeFile(support.path() / "settings", "UnitDistance\t= { nonsense\n");
 
     uitest::MessageBoxAnswerer alert("OK");
-    SkyvellApp app;
+    SkyvellApp app(Skyvell::handle());
     SkyvellApp::Options options;
     options.supportDir = QString::fromStdString(support.path().string());
     EXPECT_THROW(app.start(options), Exception);

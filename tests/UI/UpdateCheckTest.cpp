@@ -4,6 +4,7 @@
 // only an http or https download address is ever opened.
 #include "UI/App/Controller.h"
 #include "UI/App/KVVersionChecker.h"
+#include "UI/App/SettingsKeys.h"
 #include "UI/QtTestEnvironment.h"
 #include "support/TestSupport.h"
 
@@ -62,7 +63,7 @@ class UpdateCheck : public ::testing::Test {
   protected:
     void SetUp() override {
         uitest::app();
-        QSettings().remove(KVVersionChecker::SKIPPED_KEY);
+        QSettings().remove(SettingsKeys::SKIPPED_VERSION);
         checker().setTimeout(3000);
         checker().setUrlOpener([this](const QUrl& u) {
             opened << u;
@@ -126,9 +127,9 @@ TEST_F(UpdateCheck, EveryMalformedReplyEndsInTimeAndOpensOnlyWebAddresses) {
             EXPECT_EQ(download->isEnabled(), c.opens);
             checker().downloadUpdate();  // even when the button is off, nothing else is opened
             EXPECT_EQ(opened.size(), c.opens ? 1 : 0);
-            EXPECT_EQ(QSettings().value(KVVersionChecker::SKIPPED_KEY).toString(), "0.0.19");
+            EXPECT_EQ(QSettings().value(SettingsKeys::SKIPPED_VERSION).toString(), "0.0.19");
             checker().notifyLater();
-            EXPECT_FALSE(QSettings().contains(KVVersionChecker::SKIPPED_KEY));
+            EXPECT_FALSE(QSettings().contains(SettingsKeys::SKIPPED_VERSION));
         } else {
             EXPECT_TRUE(opened.isEmpty());
         }
@@ -153,7 +154,7 @@ TEST_F(UpdateCheck, HugeAndEndlessRepliesAreCutOff) {
 
 TEST_F(UpdateCheck, SkippedVersionIsShownOnlyWhenTheUserAsks) {
     server.body = "0.0.19|http://127.0.0.1:9/dl|http://127.0.0.1:9/notes.html";
-    QSettings().setValue(KVVersionChecker::SKIPPED_KEY, "0.0.19");
+    QSettings().setValue(SettingsKeys::SKIPPED_VERSION, "0.0.19");
     EXPECT_EQ(check(false), Outcome::Nothing);
     EXPECT_EQ(check(true), Outcome::ShowUpdate);
     server.body = QByteArray(KVVersionChecker::applicationVersion().toUtf8()) + "|http://a/b|http://a/c";

@@ -1,4 +1,5 @@
 #include "UI/View/ViewPreferences.h"
+#include "UI/App/SettingsKeys.h"
 #include "UI/QtTestEnvironment.h"
 
 #include <QSettings>
@@ -26,7 +27,7 @@ TEST(ViewPreferences, SaveThenLoadRoundTrips) {
 }
 
 TEST(ViewPreferences, BadSampleCountFallsBackToDefault) {
-    QSettings().setValue(ViewPreferences::KEY_SAMPLES, "many");
+    QSettings().setValue(SettingsKeys::SAMPLES, "many");
     EXPECT_EQ(ViewPreferences::load().numSamples, 4);
     QSettings().clear();
 }

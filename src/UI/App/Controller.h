@@ -1,38 +1,33 @@
-// The application controller: the menu commands that reach the core and the secondary
-// windows (preferences, attribute panels, DEM information), their validation, and the
-// time zone in which dates are shown. Built only when the core has started: without it
-// none of its menu items exist.
+// The application controller: the Edit, Window and Help menu commands that reach the core
+// (delete a waypoint, the panels of the panel table, the document windows, the update
+// check) and their validation. Built only when the core has started: without it none of its
+// menu items exist.
 #pragma once
+
+#include "UI/App/DesktopContext.h"
 
 #include <QObject>
 #include <QPointer>
-#include <QString>
 
 #include <map>
-#include <memory>
 
-class MainWindow;
-class OGLView;
 class DemInfoPanel;
-class DocumentController;
-class SVDocWindowController;
-class SVNSDocument;
+class PanelHost;
 class PrefController;
-class TerrainAttributesController;
-class TrackAttributesController;
 class QAction;
 class QMenu;
-class SVPreferences;
+class QWidget;
+class SVDocWindowController;
+class SVNSDocument;
+class TerrainAttributesController;
+class TrackAttributesController;
 class TrackInfoController;
 
 class Controller : public QObject {
     Q_OBJECT
   public:
-    // The panel commands, by the tag their menu items carry.
-    enum PanelTag { TrackOptions = -1, TerrainAttributes = -2, DemInformation = -3, WaypointOptions = -9 };
-
-    // The documents may be null (a window without them): no document windows then.
-    Controller(MainWindow* window, OGLView* view, TrackInfoController* info, DocumentController* documents);
+    // window: the parent of dialogs and document windows; info: the information panel.
+    Controller(QWidget* window, PanelHost& panels, const DesktopContext& context, TrackInfoController* info);
     ~Controller() override;
 
     // Each adds the items of one subsystem to a menu.
@@ -49,20 +44,11 @@ class Controller : public QObject {
     // The window listing the contents of a document (the current one when null); null
     // when there is no document.
     SVDocWindowController* showDocumentWindow(SVNSDocument* document = nullptr);
-    void showPanel(int tag);
     // Whether a menu item may be chosen now.
     bool validateMenuItem(const QAction* item) const;
-
-    // The time zone of displayed dates (the per-user defaults "CustomTimeZone" and
-    // "CustomTimeZoneName"). A name that no zone has is refused.
-    void loadDefaults();
-    void saveTimeZone() const;
-    void setUsesCustomTimeZone(bool on);
-    bool setCustomTimeZoneName(const QString& name);
     bool usesCustomTimeZone() const;
-    QString customTimeZoneName() const;
 
-    SVPreferences& preferences() { return *prefs; }
+    // The panels once made (null before).
     PrefController* preferencesPanel() const;
     TrackAttributesController* trackAttributes() const;
     TerrainAttributesController* terrainAttributes() const;
@@ -70,17 +56,10 @@ class Controller : public QObject {
     QAction* deleteWaypointAction() const { return deleteWaypointItem; }
 
   private:
-    void applyTimeZone(bool custom, const QString& name);
-
-    MainWindow* window;
-    OGLView* glView;
+    QWidget* window;
+    PanelHost& panels;
+    DesktopContext context;
     TrackInfoController* trackCont;
-    DocumentController* documents;
-    std::unique_ptr<SVPreferences> prefs;
-    QPointer<PrefController> prefPanel;
-    QPointer<TrackAttributesController> trackAttributesController;
-    QPointer<TerrainAttributesController> terrainAttr;
-    QPointer<DemInfoPanel> demInfo;
     std::map<SVNSDocument*, QPointer<SVDocWindowController>> docWindows;
     QAction* deleteWaypointItem = nullptr;
 };

@@ -1,4 +1,5 @@
 #include "UI/App/KVVersionChecker.h"
+#include "UI/App/SettingsKeys.h"
 
 #include "SVClasses/Log.h"
 #include "SVClasses/Skyvell.h"
@@ -32,7 +33,9 @@ QString KVVersionChecker::applicationVersion() { return QString::fromStdString(S
 
 QString KVVersionChecker::applicationName() { return "skyvell"; }
 
-QString KVVersionChecker::storedAddress() { return QSettings().value(ADDRESS_KEY).toString().left(2048); }
+QString KVVersionChecker::storedAddress() {
+    return QSettings().value(SettingsKeys::VERSION_CHECK_ADDRESS).toString().left(2048);
+}
 
 QString KVVersionChecker::systemVersion() {
     const QRegularExpressionMatch m =
@@ -92,7 +95,7 @@ void KVVersionChecker::checkVersionUserInitiated(bool userInitiated) {
 
 void KVVersionChecker::replied(bool ok, const QByteArray& body, bool userInitiated) {
     reply = ok ? VersionCheck::parse(body.toStdString()) : VersionCheck::Reply();
-    const std::string skipped = QSettings().value(SKIPPED_KEY).toString().left(64).toStdString();
+    const std::string skipped = QSettings().value(SettingsKeys::SKIPPED_VERSION).toString().left(64).toStdString();
     const VersionCheck::Outcome outcome =
         VersionCheck::decide(reply, applicationVersion().toStdString(), skipped, userInitiated);
     buildPanels();
@@ -179,11 +182,11 @@ void KVVersionChecker::downloadUpdate() {
 void KVVersionChecker::ignoreUpdate() {
     if (updateExistsPanel) updateExistsPanel->hide();
     QSettings store;
-    store.setValue(SKIPPED_KEY, QString::fromStdString(reply.version));
+    store.setValue(SettingsKeys::SKIPPED_VERSION, QString::fromStdString(reply.version));
     store.sync();
 }
 
 void KVVersionChecker::notifyLater() {
     if (updateExistsPanel) updateExistsPanel->hide();
-    QSettings().remove(SKIPPED_KEY);
+    QSettings().remove(SettingsKeys::SKIPPED_VERSION);
 }

@@ -23,8 +23,6 @@ class QTextBrowser;
 class KVVersionChecker : public QObject {
     Q_OBJECT
   public:
-    static constexpr const char* SKIPPED_KEY = "KVVersionChecker";
-    static constexpr const char* ADDRESS_KEY = "VersionCheckAddress";
     static constexpr int DEFAULT_TIMEOUT_MS = 15000;
 
     static KVVersionChecker& sharedChecker();

@@ -1,10 +1,8 @@
 #include "UI/App/MainWindow.h"
 
-#include "SVClasses/SVUnits.h"
 #include "SVClasses/SVViewManager.h"
-#include "SVClasses/Skyvell.h"
-#include "Toolkit/Exceptions.h"
 #include "UI/App/Controller.h"
+#include "UI/App/PanelHost.h"
 #include "UI/Devices/DownloadPanel.h"
 #include "UI/Devices/InstrumentImportDialog.h"
 #include "UI/Documents/DocumentController.h"
@@ -13,9 +11,7 @@
 #include "UI/Maps/GDALInfoView.h"
 #include "UI/Maps/MapsController.h"
 #include "UI/Panels/PlaybackController.h"
-#include "UI/Panels/SVGraphController.h"
 #include "UI/Panels/TrackInfoController.h"
-#include "UI/Panels/ViewSettingsController.h"
 #include "UI/View/MouseModeSelector.h"
 #include "UI/View/OGLView.h"
 #include "UI/Widgets/MessageField.h"
@@ -37,9 +33,9 @@ constexpr int DEFAULT_WIDTH = 1024;
 constexpr int DEFAULT_HEIGHT = 768;
 }  // namespace
 
-MainWindow::MainWindow(const ViewPreferences& prefs, DocumentController* docs, QWidget* parent)
+MainWindow::MainWindow(const ViewPreferences& prefs, const DesktopContext& c, QWidget* parent)
     : QMainWindow(parent), glView(new OGLView(prefs)), selector(new MouseModeSelector), message(new MessageField),
-      documents(docs) {
+      context(c), documents(c.documents) {
     setObjectName("mainWindow");
     setWindowTitle("Skyvell");
     setAcceptDrops(true);
@@ -58,29 +54,19 @@ MainWindow::MainWindow(const ViewPreferences& prefs, DocumentController* docs, Q
     glView->setModeSelector(selector);
     connect(glView, &OGLView::leaveFullScreenRequested, this, [this] { setViewFullScreen(false); });
 
-    // Reserved for the panels that follow; hidden until they have content.
-    addPanelDock(tr("Information"), "informationDock", Qt::RightDockWidgetArea);
-    addPanelDock(tr("View Settings"), "attributesDock", Qt::RightDockWidgetArea);
-    addPanelDock(tr("Graph"), "graphDock", Qt::BottomDockWidgetArea);
-    addPanelDock(tr("Playback"), "playbackDock", Qt::BottomDockWidgetArea);
-    setPanel("informationDock", infoPanel = new TrackInfoController(SVViewManager::shared()));
-    setPanel("graphDock", new SVGraphController(SVViewManager::shared()));
-    setPanel("playbackDock", playbackPanel = new PlaybackController(SVViewManager::shared()));
-    if (SVViewManager::shared() && ::units) {
-        appController = new Controller(this, glView, infoPanel, documents);
-        // Beside the view, hidden until asked for (View > View Settings).
-        setPanel("attributesDock", new ViewSettingsController(SVViewManager::shared(), glView));
-        findChild<QDockWidget*>("attributesDock")->hide();
-    }
+    if (context.hasCore()) glView->setCore(context);
+    panelHost = new PanelHost(this, context, glView);
+    panelHost->makeDocks();
+    if (context.hasCore()) appController = new Controller(this, *panelHost, context, information());
     buildMenus();
-    addMapsPanel();
+    addMapsMenu();
     addControllerMenus();
     if (documents) {
         connect(documents, &DocumentController::currentDocumentChanged, this, &MainWindow::updateTitle);
         connect(documents, &DocumentController::recentFilesChanged, this, &MainWindow::rebuildRecentMenu);
         // A double-click on the ground with nothing selected adds to the newest document.
         connect(documents, &DocumentController::documentsChanged, this, [this] {
-            if (SVViewManager* vm = SVViewManager::shared())
+            if (SVViewManager* vm = context.viewManager)
                 vm->setFrontDocument(documents->documents().empty() ? nullptr
                                                                     : documents->documents().back()->coreDocument());
         });
@@ -88,26 +74,20 @@ MainWindow::MainWindow(const ViewPreferences& prefs, DocumentController* docs, Q
     resize(DEFAULT_WIDTH, DEFAULT_HEIGHT);
 }
 
-QDockWidget* MainWindow::addPanelDock(const QString& title, const QString& name, Qt::DockWidgetArea area) {
-    auto* dock = new QDockWidget(title, this);
-    dock->setObjectName(name);
-    dock->setWidget(new QWidget(dock));
-    addDockWidget(area, dock);
-    dock->hide();
-    return dock;
+PlaybackController* MainWindow::playback() const {
+    return qobject_cast<PlaybackController*>(panelHost->panel("playbackDock"));
 }
 
-void MainWindow::setPanel(const QString& dockName, QWidget* panel) {
-    auto* dock = findChild<QDockWidget*>(dockName);
-    delete dock->widget();
-    dock->setWidget(panel);
-    dock->show();
+TrackInfoController* MainWindow::information() const {
+    return qobject_cast<TrackInfoController*>(panelHost->panel("informationDock"));
 }
+
+MapsController* MainWindow::mapsPanel() const { return qobject_cast<MapsController*>(panelHost->panel("mapsDock")); }
 
 void MainWindow::addPlaybackMenuEntries(QMenu* menu) {
     menu->addSeparator();
-    menu->addAction(playbackPanel->playAction());
-    menu->addAction(playbackPanel->stopAction());
+    menu->addAction(playback()->playAction());
+    menu->addAction(playback()->stopAction());
 }
 
 void MainWindow::addDocumentItems(QMenu* file) {
@@ -122,7 +102,8 @@ void MainWindow::addDocumentItems(QMenu* file) {
     file->addAction(tr("&Save"), QKeySequence::Save, this, [this] { documents->save(documents->currentDocument()); });
     file->addAction(tr("Save &As…"), QKeySequence::SaveAs, this,
                     [this] { documents->saveAs(documents->currentDocument()); });
-    file->addAction(tr("Export as &KML…"), this, [this] { exportDocumentAsKml(documents->currentDocument()); })
+    file->addAction(tr("Export as &KML…"), this,
+                    [this] { exportDocumentAsKml(documents->currentDocument(), context.viewManager); })
         ->setObjectName("exportKmlAction");
     file->addSeparator();
 }
@@ -169,7 +150,7 @@ void MainWindow::showGPSPanel() {
 }
 
 void MainWindow::addAltitudeSourceEntry(QMenu* menu) {
-    SVViewManager* vm = SVViewManager::shared();
+    SVViewManager* vm = context.viewManager;
     if (!vm) return;
     menu->addSeparator();
     QAction* pressure = menu->addAction(tr("&Pressure Altitudes"));
@@ -177,37 +158,27 @@ void MainWindow::addAltitudeSourceEntry(QMenu* menu) {
     pressure->setCheckable(true);
     pressure->setChecked(vm->getAltitudeSource() == AltitudeSource::Pressure);
     pressure->setToolTip(tr("Show the barometer's altitudes instead of the GNSS ones where the log has both"));
-    connect(pressure, &QAction::toggled, this, [](bool on) {
-        if (SVViewManager* manager = SVViewManager::shared())
-            manager->setAltitudeSource(on ? AltitudeSource::Pressure : AltitudeSource::Gnss, manager->getAltitudeQnh());
+    connect(pressure, &QAction::toggled, this, [vm](bool on) {
+        vm->setAltitudeSource(on ? AltitudeSource::Pressure : AltitudeSource::Gnss, vm->getAltitudeQnh());
     });
 }
 
-void MainWindow::addMapsPanel() {
-    if (!SVViewManager::shared()) return;
-    QDockWidget* dock = addPanelDock(tr("Maps"), "mapsDock", Qt::RightDockWidgetArea);
-    try {
-        Skyvell& core = Skyvell::handle();
-        maps = new MapsController(core.getMaps(), SVViewManager::shared(), glView, &core.getPreferences(),
-                                  QString::fromStdString(core.getSupportFolder()) + "/TileCache");
-    } catch (const Exception&) {
-        return;  // no map library: the core was not started
-    }
-    delete dock->widget();
-    dock->setWidget(maps);
-    tabifyDockWidget(findChild<QDockWidget*>("informationDock"), dock);
+void MainWindow::addMapsMenu() {
+    MapsController* maps = mapsPanel();
+    QDockWidget* dock = panelHost->dock("mapsDock");
+    if (!maps || !dock) return;
     QMenu* menu = menuBar()->addMenu(tr("&Maps"));
     QAction* show = menu->addAction(tr("Map &Information"), this, [dock] {
         dock->show();
         dock->raise();
     });
     show->setObjectName("showMapsAction");
-    QAction* remove = menu->addAction(tr("&Remove Map"), this, [this] { maps->removeMap(); });
+    QAction* remove = menu->addAction(tr("&Remove Map"), maps, &MapsController::removeMap);
     remove->setObjectName("removeMapAction");
-    connect(menu, &QMenu::aboutToShow, this, [this, remove] { remove->setEnabled(maps->canRemoveMap()); });
+    connect(menu, &QMenu::aboutToShow, this, [maps, remove] { remove->setEnabled(maps->canRemoveMap()); });
     remove->setEnabled(false);
     connect(maps->infoView(), &GDALInfoView::drapedMapChanged, this,
-            [this, remove] { remove->setEnabled(maps->canRemoveMap()); });
+            [maps, remove] { remove->setEnabled(maps->canRemoveMap()); });
 }
 
 void MainWindow::rebuildRecentMenu() {

@@ -4,6 +4,7 @@
 // the docks of the analysis panels.
 #pragma once
 
+#include "UI/App/DesktopContext.h"
 #include "UI/View/ViewPreferences.h"
 
 #include <QMainWindow>
@@ -15,6 +16,7 @@ class MapsController;
 class MessageField;
 class MouseModeSelector;
 class OGLView;
+class PanelHost;
 class PlaybackController;
 class QDockWidget;
 class QMenu;
@@ -24,18 +26,20 @@ class TrackInfoController;
 class MainWindow : public QMainWindow {
     Q_OBJECT
   public:
-    explicit MainWindow(const ViewPreferences& prefs, DocumentController* documents = nullptr,
-                        QWidget* parent = nullptr);
+    // The context's pointers are null in a window without the core (its panels are empty).
+    explicit MainWindow(const ViewPreferences& prefs, const DesktopContext& context = {}, QWidget* parent = nullptr);
 
     OGLView* view() const { return glView; }
     MouseModeSelector* modeSelector() const { return selector; }
     MessageField* messageField() const { return message; }
-    PlaybackController* playback() const { return playbackPanel; }
-    TrackInfoController* information() const { return infoPanel; }
+    PlaybackController* playback() const;
+    TrackInfoController* information() const;
+    // The panels of the panel table, by the name of their row.
+    PanelHost& panels() const { return *panelHost; }
     // The application controller; null when the core has not started.
     Controller* controller() const { return appController; }
     // Null in a window without the core.
-    MapsController* mapsPanel() const { return maps; }
+    MapsController* mapsPanel() const;
 
     void setViewFullScreen(bool on);
     // GPS > Download: the download panel, made on first use and kept.
@@ -56,9 +60,6 @@ class MainWindow : public QMainWindow {
     void dropEvent(QDropEvent* e) override;
 
   private:
-    QDockWidget* addPanelDock(const QString& title, const QString& name, Qt::DockWidgetArea area);
-    // Puts a panel into its dock and shows the dock.
-    void setPanel(const QString& dockName, QWidget* panel);
     void addDocumentItems(QMenu* file);
     void addViewItems(QMenu* view);
     void addDeviceMenu();
@@ -66,8 +67,8 @@ class MainWindow : public QMainWindow {
     // View > Pressure Altitudes: which altitude the scene, the panels and the graph use.
     void addAltitudeSourceEntry(QMenu* menu);
     void buildMenus();
-    // The maps dock (the map information panel) and the Maps menu.
-    void addMapsPanel();
+    // The Maps menu of the maps dock.
+    void addMapsMenu();
     // The Window and Help menus of the application controller, last.
     void addControllerMenus();
     void rebuildRecentMenu();
@@ -77,11 +78,10 @@ class MainWindow : public QMainWindow {
     MouseModeSelector* selector;
     MessageField* message;
     QWidget* bottomBar = nullptr;
+    DesktopContext context;
     DocumentController* documents;
-    PlaybackController* playbackPanel = nullptr;
-    TrackInfoController* infoPanel = nullptr;
+    PanelHost* panelHost;
     Controller* appController = nullptr;
-    MapsController* maps = nullptr;
     QMenu* recentMenu = nullptr;
     DownloadPanel* downloadPanel = nullptr;
     bool viewFullScreen = false;

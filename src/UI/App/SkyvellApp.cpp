@@ -1,5 +1,6 @@
 #include "UI/App/SkyvellApp.h"
 
+#include "SVClasses/SVPreferences.h"
 #include "SVClasses/SVViewManager.h"
 #include "SVClasses/Skyvell.h"
 #include "Toolkit/Exceptions.h"
@@ -7,6 +8,7 @@
 #include "UI/App/LaunchProgressListener.h"
 #include "UI/App/MainWindow.h"
 #include "UI/Documents/DocumentController.h"
+#include "UI/Panels/TimeZoneSetting.h"
 #include "UI/Platform/QtMessageArea.h"
 #include "UI/Platform/QtTextRasterizer.h"
 #include "UI/Platform/QtUIProvider.h"
@@ -54,14 +56,14 @@ QString SkyvellApp::usage() {
            "  --version           the version\n";
 }
 
-SkyvellApp::SkyvellApp() = default;
+SkyvellApp::SkyvellApp(Skyvell& c) : core(c) {}
 
 SkyvellApp::~SkyvellApp() {
     // Documents first: their renderers leave the view manager's scene.
     if (docs) docs->closeAllWithoutAsking();
     quitCore();
     window.reset();
-    if (&Skyvell::handle().getMessageArea() == messageArea.get()) Skyvell::handle().setMessageArea(nullptr);
+    if (&core.getMessageArea() == messageArea.get()) core.setMessageArea(nullptr);
     messageArea.reset();
     // A provider that goes away hands the shared role back to the console one.
     uiProvider.reset();
@@ -70,7 +72,7 @@ SkyvellApp::~SkyvellApp() {
 }
 
 void SkyvellApp::start(const Options& options) {
-    LaunchPanel panel(QString("Version %1").arg(QString::fromStdString(Skyvell::handle().getVersion())));
+    LaunchPanel panel(QString("Version %1").arg(QString::fromStdString(core.getVersion())));
     panel.showCentred();
     LaunchProgressListener listener(&panel);
     listener.setPosition(0, 100, "Initializing...");
@@ -81,9 +83,9 @@ void SkyvellApp::start(const Options& options) {
     symbolIcons = std::make_unique<WaypointIconTable>(WaypointIconTable::resourceFolder());
     SymbolIconSource::setShared(symbolIcons.get());
 
-    Skyvell::handle().setSupportFolder(options.supportDir.toStdString());
+    core.setSupportFolder(options.supportDir.toStdString());
     try {
-        Skyvell::handle().init(&listener, 0, 90);
+        core.init(&listener, 0, 90);
     } catch (const Exception& e) {
         // A support folder that cannot be made or settings that cannot be read: the user
         // is told here, while the launch panel still parents the dialog; the caller stops.
@@ -93,14 +95,21 @@ void SkyvellApp::start(const Options& options) {
     }
 
     listener.setPosition(90, 100, "Loading main window...");
-    docs = std::make_unique<DocumentController>();
-    window = std::make_unique<MainWindow>(ViewPreferences::load(), docs.get());
+    desktop = DesktopContext::ofCore(core);
+    preferences =
+        std::make_unique<SVPreferences>(*desktop.units, desktop.viewManager->getTerrain(), core.getPreferences());
+    desktop.preferences = preferences.get();
+    timeZone = std::make_unique<TimeZoneSetting>(*preferences);
+    timeZone->load();
+    desktop.timeZone = timeZone.get();
+    docs = std::make_unique<DocumentController>(desktop.viewManager);
+    desktop.documents = docs.get();
+    window = std::make_unique<MainWindow>(ViewPreferences::load(), desktop);
     uiProvider->setParentWindow(window.get());
-    window->view()->setViewManager(&Skyvell::handle().getViewManager());
     connect(window.get(), &MainWindow::quitConfirmed, this, &SkyvellApp::quitCore);
     messageArea = std::make_unique<QtMessageArea>(window->messageField());
-    Skyvell::handle().setMessageArea(messageArea.get());
-    Skyvell::handle().getMessageArea().displayMessage("", 0);
+    core.setMessageArea(messageArea.get());
+    core.getMessageArea().displayMessage("", 0);
 
     listener.setPosition(100, 100, "Start-up finished.");
     listener.setComplete();
@@ -113,7 +122,7 @@ void SkyvellApp::quitCore() {
     if (coreQuit || !window) return;
     coreQuit = true;
     try {
-        Skyvell::handle().quit();
+        core.quit();
     } catch (const Exception& e) {
         // Quitting goes on; the user learns that the settings were not kept.
         UIProvider::get().runAlertDialog("The settings could not be saved", e.what());

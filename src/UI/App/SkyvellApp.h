@@ -3,6 +3,8 @@
 // window with its message area, and the documents given on the command line.
 #pragma once
 
+#include "UI/App/DesktopContext.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -15,6 +17,9 @@ class MainWindow;
 class QtMessageArea;
 class QtTextRasterizer;
 class QtUIProvider;
+class SVPreferences;
+class Skyvell;
+class TimeZoneSetting;
 class WaypointIconTable;
 
 class SkyvellApp : public QObject {
@@ -29,7 +34,8 @@ class SkyvellApp : public QObject {
     static bool parseArguments(const QStringList& args, Options& options, QString& error);
     static QString usage();
 
-    SkyvellApp();
+    // The core this application starts and shows.
+    explicit SkyvellApp(Skyvell& core);
     ~SkyvellApp() override;
 
     // Runs the whole start-up; the main window is shown at the end.
@@ -37,13 +43,19 @@ class SkyvellApp : public QObject {
 
     MainWindow* mainWindow() const { return window.get(); }
     DocumentController* documents() const { return docs.get(); }
+    // What the panels were made with (the core's parts once started).
+    const DesktopContext& context() const { return desktop; }
 
   private:
     void quitCore();
 
+    Skyvell& core;
+    DesktopContext desktop;
     std::unique_ptr<QtUIProvider> uiProvider;
     std::unique_ptr<QtTextRasterizer> rasterizer;
     std::unique_ptr<WaypointIconTable> symbolIcons;
+    std::unique_ptr<SVPreferences> preferences;
+    std::unique_ptr<TimeZoneSetting> timeZone;
     std::unique_ptr<DocumentController> docs;
     std::unique_ptr<MainWindow> window;
     std::unique_ptr<QtMessageArea> messageArea;

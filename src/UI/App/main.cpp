@@ -1,4 +1,5 @@
 #include "SVClasses/CommandLine.h"
+#include "SVClasses/Skyvell.h"
 #include "SVClasses/TerminateHandler.h"
 #include "Toolkit/Exceptions.h"
 #include "UI/App/SkyvellApp.h"
@@ -48,7 +49,8 @@ int main(int argc, char** argv) {
         std::fputs(qPrintable(SkyvellApp::usage()), stdout);
         return 0;
     }
-    SkyvellApp skyvell;
+    // The program's one core object, handed to the desktop here and reached nowhere else.
+    SkyvellApp skyvell(Skyvell::handle());
     try {
         skyvell.start(options);
     } catch (const Exception& e) {

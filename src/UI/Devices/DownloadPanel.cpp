@@ -1,4 +1,5 @@
 #include "UI/Devices/DownloadPanel.h"
+#include "UI/App/SettingsKeys.h"
 
 #include "Devices/DeviceCatalog.h"
 #include "Document/SVDocument.h"
@@ -109,7 +110,7 @@ bool DownloadPanel::scanPorts() {
     serialPorts.clear();
     serialPorts.scan(sysFolder, devFolder);
     // A device path the user typed before (a pseudo-terminal, an rfcomm port) stays offered while it exists.
-    const QString remembered = QSettings().value("GPSPortName").toString();
+    const QString remembered = QSettings().value(SettingsKeys::GPS_PORT_NAME).toString();
     if (remembered.startsWith('/')) serialPorts.addTypedDevice(remembered.toStdString());
     const QString current = portMenu->currentText();
     portMenu->clear();
@@ -125,30 +126,30 @@ void DownloadPanel::restoreChoices() {
     speedMenu->setCurrentIndex(DEFAULT_SPEED_INDEX);
     tracksBox->setChecked(true);
     mergeTime->setValue(DEFAULT_MERGE_TIME);
-    if (!prefs.contains("GPSDeviceName")) return;
-    const int device = DeviceCatalog::indexOf(prefs.value("GPSDeviceName").toString().toStdString());
+    if (!prefs.contains(SettingsKeys::GPS_DEVICE_NAME)) return;
+    const int device = DeviceCatalog::indexOf(prefs.value(SettingsKeys::GPS_DEVICE_NAME).toString().toStdString());
     if (device >= 0) deviceMenu->setCurrentIndex(device);
-    const QString port = prefs.value("GPSPortName").toString();
+    const QString port = prefs.value(SettingsKeys::GPS_PORT_NAME).toString();
     if (!port.isEmpty()) portMenu->setCurrentText(port);
-    const int speed = prefs.value("GPSPortSpeed", DEFAULT_SPEED_INDEX).toInt();
+    const int speed = prefs.value(SettingsKeys::GPS_PORT_SPEED, DEFAULT_SPEED_INDEX).toInt();
     if (speed >= 0 && speed < speedMenu->count()) speedMenu->setCurrentIndex(speed);
-    mergeBox->setChecked(prefs.value("GPSTrackMerge", false).toBool());
-    mergeTime->setValue(prefs.value("GPSTrackMergeTime", DEFAULT_MERGE_TIME).toInt());
-    tracksBox->setChecked(prefs.value("GPSDownloadTrack", true).toBool());
-    waypointsBox->setChecked(prefs.value("GPSDownloadWpt", false).toBool());
-    routesBox->setChecked(prefs.value("GPSDownloadRoute", false).toBool());
+    mergeBox->setChecked(prefs.value(SettingsKeys::GPS_TRACK_MERGE, false).toBool());
+    mergeTime->setValue(prefs.value(SettingsKeys::GPS_TRACK_MERGE_TIME, DEFAULT_MERGE_TIME).toInt());
+    tracksBox->setChecked(prefs.value(SettingsKeys::GPS_DOWNLOAD_TRACK, true).toBool());
+    waypointsBox->setChecked(prefs.value(SettingsKeys::GPS_DOWNLOAD_WAYPOINTS, false).toBool());
+    routesBox->setChecked(prefs.value(SettingsKeys::GPS_DOWNLOAD_ROUTE, false).toBool());
 }
 
 void DownloadPanel::saveChoices() const {
     QSettings prefs;
-    prefs.setValue("GPSDeviceName", deviceMenu->currentText());
-    prefs.setValue("GPSPortName", portMenu->currentText());
-    prefs.setValue("GPSPortSpeed", speedMenu->currentIndex());
-    prefs.setValue("GPSTrackMerge", mergeBox->isChecked());
-    prefs.setValue("GPSTrackMergeTime", mergeTime->value());
-    prefs.setValue("GPSDownloadTrack", tracksBox->isChecked());
-    prefs.setValue("GPSDownloadWpt", waypointsBox->isChecked());
-    prefs.setValue("GPSDownloadRoute", routesBox->isChecked());
+    prefs.setValue(SettingsKeys::GPS_DEVICE_NAME, deviceMenu->currentText());
+    prefs.setValue(SettingsKeys::GPS_PORT_NAME, portMenu->currentText());
+    prefs.setValue(SettingsKeys::GPS_PORT_SPEED, speedMenu->currentIndex());
+    prefs.setValue(SettingsKeys::GPS_TRACK_MERGE, mergeBox->isChecked());
+    prefs.setValue(SettingsKeys::GPS_TRACK_MERGE_TIME, mergeTime->value());
+    prefs.setValue(SettingsKeys::GPS_DOWNLOAD_TRACK, tracksBox->isChecked());
+    prefs.setValue(SettingsKeys::GPS_DOWNLOAD_WAYPOINTS, waypointsBox->isChecked());
+    prefs.setValue(SettingsKeys::GPS_DOWNLOAD_ROUTE, routesBox->isChecked());
 }
 
 DownloadChoices DownloadPanel::choices() const {

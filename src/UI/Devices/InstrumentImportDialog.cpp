@@ -1,4 +1,5 @@
 #include "UI/Devices/InstrumentImportDialog.h"
+#include "UI/App/SettingsKeys.h"
 
 #include "SVClasses/UIProvider.h"
 #include "UI/Documents/DocumentController.h"
@@ -51,7 +52,7 @@ int InstrumentImportDialog::run(QWidget* parent, DocumentController* documents) 
 int InstrumentImportDialog::run(QWidget* parent, DocumentController* documents,
                                 const std::vector<std::string>& drives) {
     QSettings prefs;
-    QStringList imported = prefs.value(IMPORTED_KEY).toStringList();
+    QStringList imported = prefs.value(SettingsKeys::IMPORTED_FLIGHTS).toStringList();
     std::vector<InstrumentFlight> flights = InstrumentDrives::flights(drives);
     flights.erase(
         std::remove_if(flights.begin(), flights.end(),
@@ -71,6 +72,6 @@ int InstrumentImportDialog::run(QWidget* parent, DocumentController* documents,
         imported.append(QString::fromStdString(f.key()));
     }
     while (imported.size() > MAX_REMEMBERED) imported.removeFirst();
-    prefs.setValue(IMPORTED_KEY, imported);
+    prefs.setValue(SettingsKeys::IMPORTED_FLIGHTS, imported);
     return opened;
 }

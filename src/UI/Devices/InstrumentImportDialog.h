@@ -17,7 +17,6 @@ class QListWidget;
 class InstrumentImportDialog : public QDialog {
     Q_OBJECT
   public:
-    static constexpr const char* IMPORTED_KEY = "ImportedFlights";
     static constexpr int MAX_REMEMBERED = 5000;
     static constexpr const char* NOTHING_NEW = "No new flight log was found on a mounted instrument";
     static constexpr const char* NOTHING_NEW_DETAIL =

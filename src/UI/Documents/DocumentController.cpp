@@ -1,4 +1,5 @@
 #include "UI/Documents/DocumentController.h"
+#include "UI/App/SettingsKeys.h"
 
 #include "Document/DocumentFormats.h"
 #include "Document/SVDocument.h"
@@ -23,7 +24,8 @@ const UIProvider* ui() { return &UIProvider::get(); }
 
 }  // namespace
 
-DocumentController::DocumentController(QObject* parent) : QObject(parent), askWarning(&askWithMessageBox) {}
+DocumentController::DocumentController(SVViewManager* viewManager, QObject* parent)
+    : QObject(parent), observer(viewManager, nullptr, nullptr), askWarning(&askWithMessageBox) {}
 
 DocumentController::~DocumentController() {
     for (SVNSDocument* d : docs) delete d;
@@ -192,15 +194,17 @@ void DocumentController::closeAllWithoutAsking() {
 }
 
 SVNSDocument* DocumentController::currentDocument() const {
-    if (SVViewManager* vm = SVViewManager::shared())
+    if (SVViewManager* vm = observer.viewManager())
         if (SVNSDocument* d = SVNSDocument::documentForCoreDocument(vm->getSelectedDocument())) return d;
     return docs.empty() ? nullptr : docs.back();
 }
 
-QStringList DocumentController::recentFiles() const { return QSettings().value(RECENT_FILES_KEY).toStringList(); }
+QStringList DocumentController::recentFiles() const {
+    return QSettings().value(SettingsKeys::RECENT_FILES).toStringList();
+}
 
 void DocumentController::clearRecentFiles() {
-    QSettings().remove(RECENT_FILES_KEY);
+    QSettings().remove(SettingsKeys::RECENT_FILES);
     emit recentFilesChanged();
 }
 
@@ -209,6 +213,6 @@ void DocumentController::addRecentFile(const QString& path) {
     list.removeAll(path);
     list.prepend(path);
     while (list.size() > MAX_RECENT_FILES) list.removeLast();
-    QSettings().setValue(RECENT_FILES_KEY, list);
+    QSettings().setValue(SettingsKeys::RECENT_FILES, list);
     emit recentFilesChanged();
 }

@@ -3,6 +3,8 @@
 // warnings, close and quit with unsaved changes.
 #pragma once
 
+#include "UI/Platform/PanelObserver.h"
+
 #include <QObject>
 #include <QStringList>
 
@@ -10,18 +12,19 @@
 #include <vector>
 
 class SVNSDocument;
+class SVViewManager;
 
 class DocumentController : public QObject {
     Q_OBJECT
   public:
     static constexpr int MAX_RECENT_FILES = 10;
-    static constexpr const char* RECENT_FILES_KEY = "RecentFiles";
 
     // Answer of the warning shown before a save that may lose data.
     enum WarningChoice { ChooseSaveAs = 0, ChooseContinue = 1, ChooseCancel = 2 };
     using WarningAsker = std::function<WarningChoice(const QString& message)>;
 
-    explicit DocumentController(QObject* parent = nullptr);
+    // The view manager (may be null) tells which document is current: the selected one.
+    explicit DocumentController(SVViewManager* viewManager = nullptr, QObject* parent = nullptr);
     ~DocumentController() override;
 
     // Opens a file as a new document (or returns the one already showing it);
@@ -64,5 +67,7 @@ class DocumentController : public QObject {
     static WarningChoice askWithMessageBox(const QString& message);
 
     std::vector<SVNSDocument*> docs;
+    // The view manager, let go of if it ends first.
+    PanelObserver observer;
     WarningAsker askWarning;
 };

@@ -1,4 +1,5 @@
 #include "UI/Documents/KmlExport.h"
+#include "UI/App/SettingsKeys.h"
 
 #include "Analysis/XCKmlRoute.h"
 #include "Document/SVDocument.h"
@@ -9,7 +10,6 @@
 #include "Tracks/KMLWriter.h"
 #include "Tracks/Track.h"
 #include "UI/Documents/SVNSDocument.h"
-#include "UI/Panels/XCAnalysisBox.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -17,7 +17,7 @@
 
 #include <string>
 
-bool exportDocumentAsKml(SVNSDocument* doc) {
+bool exportDocumentAsKml(SVNSDocument* doc, SVViewManager* vm) {
     if (!doc || !doc->coreDocument()) return false;
     const QFileInfo info(doc->fileName().isEmpty() ? QDir::home().filePath(doc->displayName()) : doc->fileName());
     std::string dir = info.absolutePath().toStdString() + "/";
@@ -30,11 +30,10 @@ bool exportDocumentAsKml(SVNSDocument* doc) {
 
     KMLOptions options;
     options.name = info.fileName().toStdString();
-    if (SVViewManager* vm = SVViewManager::shared())
-        options.varioGradient = vm->getAllTracksAttributes().getVarioGradient();
+    if (vm) options.varioGradient = vm->getAllTracksAttributes().getVarioGradient();
     // Each track's best claim under the rules the information panel shows (FFVL unless chosen).
     XCRules rules;
-    if (!XCRules::byName(QSettings().value(XCAnalysisBox::KEY_RULES, "ffvl").toString().toStdString(), rules))
+    if (!XCRules::byName(QSettings().value(SettingsKeys::XC_RULES, "ffvl").toString().toStdString(), rules))
         rules = XCRules::ffvl();
     for (unsigned i = 0; i < doc->coreDocument()->getTrackNumber(); ++i) {
         const Track& track = *doc->coreDocument()->getTrack(i);

@@ -1,10 +1,12 @@
 #include "UI/Documents/SVDocWindowController.h"
+#include "UI/App/SettingsKeys.h"
 
 #include "Analysis/DocumentTableText.h"
 #include "Document/SVDocument.h"
 #include "SVClasses/SVUnits.h"
 #include "SVClasses/SVViewManager.h"
 #include "Tracks/Track.h"
+#include "UI/App/DesktopContext.h"
 #include "UI/Documents/SVNSDocument.h"
 #include "UI/Platform/DisplayTime.h"
 #include "UI/Platform/WaypointIconTable.h"
@@ -49,9 +51,9 @@ QIcon symbolIcon(const std::string& symbol) {
 }
 }  // namespace
 
-SVDocWindowController::SVDocWindowController(SVNSDocument* document, QWidget* parent)
+SVDocWindowController::SVDocWindowController(SVNSDocument* document, const DesktopContext& context, QWidget* parent)
     : QWidget(parent, Qt::Window), doc(document),
-      observer(SVViewManager::shared(), ::units, [this](const std::string& change, bool fromUnits) {
+      observer(context.viewManager, context.units, [this](const std::string& change, bool fromUnits) {
           if (fromUnits)
               refresh();
           else if (change == SVViewManager::SELECTION_CHANGED)
@@ -93,11 +95,12 @@ SVDocWindowController::SVDocWindowController(SVNSDocument* document, QWidget* pa
     layout->addWidget(tabView);
 
     QSettings store;
-    QStringList stored = store.value(COLUMNS_KEY).toStringList();
+    QStringList stored = store.value(SettingsKeys::DOCUMENT_COLUMNS).toStringList();
     std::vector<std::string> storedColumns;
     for (const QString& s : stored.mid(0, 64)) storedColumns.push_back(s.left(64).toStdString());
     for (const std::string& c : DocumentTableText::visibleTrackColumns(storedColumns)) visibleColumns << q(c);
-    const int w = store.value(WIDTH_KEY, 0).toInt(), h = store.value(HEIGHT_KEY, 0).toInt();
+    const int w = store.value(SettingsKeys::DOCUMENT_WINDOW_WIDTH, 0).toInt(),
+              h = store.value(SettingsKeys::DOCUMENT_WINDOW_HEIGHT, 0).toInt();
     resize(w >= 200 && w <= 4000 ? w : 760, h >= 150 && h <= 3000 ? h : 320);
 
     connect(tracks->horizontalHeader(), &QWidget::customContextMenuRequested, this,
@@ -138,8 +141,8 @@ void SVDocWindowController::fillTracks() {
             QString text;
             if (column == "Start")
                 text = t.empty() ? QString() : DisplayTime::dateTime(t.front()->getTime());
-            else if (::units)
-                text = q(DocumentTableText::trackCell(t, column, *::units));
+            else if (const SVUnits* u = observer.units())
+                text = q(DocumentTableText::trackCell(t, column, *u));
             tracks->setItem(static_cast<int>(i), c, new QTableWidgetItem(text));
         }
     }
@@ -166,8 +169,8 @@ void SVDocWindowController::fillWaypoints() {
                 text = w.getTime() != 0 ? DisplayTime::dateTime(w.getTime()) : QString();
             else if (column == "Symbol")
                 text = q(w.getSymbol());
-            else if (::units)
-                text = q(DocumentTableText::waypointCell(w, column, *::units));
+            else if (const SVUnits* u = observer.units())
+                text = q(DocumentTableText::waypointCell(w, column, *u));
             auto* item = new QTableWidgetItem(text);
             if (column == "Symbol") item->setIcon(symbolIcon(w.getSymbol()));
             // Numbers sort as numbers, not as their texts.
@@ -208,12 +211,12 @@ void SVDocWindowController::toggleTrackColumn(const QString& title) {
         visibleColumns.removeAll(title);
     else
         visibleColumns << title;
-    QSettings().setValue(COLUMNS_KEY, visibleColumns);
+    QSettings().setValue(SettingsKeys::DOCUMENT_COLUMNS, visibleColumns);
     refresh();
 }
 
 void SVDocWindowController::trackRowChosen() {
-    SVViewManager* vm = SVViewManager::shared();
+    SVViewManager* vm = observer.viewManager();
     const QList<QTableWidgetItem*> chosen = tracks->selectedItems();
     if (!vm || !doc || chosen.isEmpty() || selecting) return;
     const unsigned row = static_cast<unsigned>(chosen.front()->row());
@@ -230,7 +233,7 @@ void SVDocWindowController::trackRowChosen() {
 }
 
 void SVDocWindowController::waypointRowChosen() {
-    SVViewManager* vm = SVViewManager::shared();
+    SVViewManager* vm = observer.viewManager();
     const QList<QTableWidgetItem*> chosen = waypoints->selectedItems();
     if (!vm || !doc || chosen.isEmpty() || selecting) return;
     Waypoint* w = waypointAt(chosen.front()->row());
@@ -245,7 +248,7 @@ void SVDocWindowController::waypointRowChosen() {
 }
 
 void SVDocWindowController::viewSelectionChanged() {
-    SVViewManager* vm = SVViewManager::shared();
+    SVViewManager* vm = observer.viewManager();
     if (!vm || !doc || selecting || vm->getSelectedObjectsNumber() != 1) return;
     WorldObject* obj = *vm->getSelectedObjects();
     SVDocument* core = doc->coreDocument();
@@ -292,6 +295,6 @@ void SVDocWindowController::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     if (!isVisible()) return;
     QSettings store;
-    store.setValue(WIDTH_KEY, width());
-    store.setValue(HEIGHT_KEY, height());
+    store.setValue(SettingsKeys::DOCUMENT_WINDOW_WIDTH, width());
+    store.setValue(SettingsKeys::DOCUMENT_WINDOW_HEIGHT, height());
 }

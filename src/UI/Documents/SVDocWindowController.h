@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QWidget>
 
+struct DesktopContext;
 class QTabWidget;
 class QTableWidget;
 class SVNSDocument;
@@ -18,12 +19,9 @@ class Waypoint;
 class SVDocWindowController : public QWidget {
     Q_OBJECT
   public:
-    static constexpr const char* COLUMNS_KEY = "TracksTableColumns";
-    static constexpr const char* WIDTH_KEY = "SVDocWindowFrameWidth";
-    static constexpr const char* HEIGHT_KEY = "SVDocWindowFrameHeight";
     enum Tab { TracksTab = 0, WaypointsTab = 1 };
 
-    explicit SVDocWindowController(SVNSDocument* document, QWidget* parent = nullptr);
+    SVDocWindowController(SVNSDocument* document, const DesktopContext& context, QWidget* parent = nullptr);
 
     void refresh();
     void newWaypoint();

@@ -4,6 +4,7 @@
 #include "SVClasses/SVUnits.h"
 #include "SVClasses/SVViewManager.h"
 #include "Toolkit/Exceptions.h"
+#include "UI/App/DesktopContext.h"
 
 #include <QFileInfo>
 #include <QFormLayout>
@@ -17,8 +18,8 @@
 #include <memory>
 
 struct DemInfoPanel::CatalogueObserver : GTObserver {
-    explicit CatalogueObserver(DemInfoPanel* p) : panel(p) { Elevation::shared().addObserver(this); }
-    ~CatalogueObserver() override { Elevation::shared().removeObserver(this); }
+    explicit CatalogueObserver(DemInfoPanel* p) : panel(p) { panel->elevation.addObserver(this); }
+    ~CatalogueObserver() override { panel->elevation.removeObserver(this); }
     void update(GTObservable*, const char* change) override {
         // A new sampling mode changes no DEM.
         if (change && std::string(change) == Elevation::INTERPOLATION) return;
@@ -33,11 +34,11 @@ QString DemInfoPanel::noDemTitle() {
         .arg("Library");
 }
 
-DemInfoPanel::DemInfoPanel(QWidget* parent)
-    : QWidget(parent, Qt::Window), catalogue(std::make_unique<CatalogueObserver>(this)),
-      unitsObserver(nullptr, ::units, [this](const std::string&, bool) { showChosen(); }) {
+DemInfoPanel::DemInfoPanel(const DesktopContext& context, QWidget* parent)
+    : QWidget(parent, Qt::Window), elevation(*context.elevation), catalogue(std::make_unique<CatalogueObserver>(this)),
+      unitsObserver(nullptr, context.units, [this](const std::string&, bool) { showChosen(); }),
+      viewManager(context.viewManager, nullptr, nullptr) {
     setObjectName("demPanel");
-    setWindowTitle(tr("DEM Information"));
     auto* layout = new QHBoxLayout(this);
     dems = new QListWidget;
     dems->setObjectName("demList");
@@ -67,7 +68,6 @@ DemInfoPanel::~DemInfoPanel() = default;
 void DemInfoPanel::reload() {
     const QSignalBlocker block(dems);
     dems->clear();
-    const Elevation& elevation = Elevation::shared();
     for (int i = 0; i < elevation.numberOfDEMs(); ++i)
         dems->addItem(QFileInfo(QString::fromStdString(elevation.getHeader(i)->filename)).fileName());
     if (dems->count() > 0) dems->setCurrentRow(0);
@@ -76,7 +76,7 @@ void DemInfoPanel::reload() {
 
 void DemInfoPanel::showChosen() {
     const int row = dems->currentRow();
-    const Elevation::DemHeader* header = row >= 0 ? Elevation::shared().getHeader(row) : nullptr;
+    const Elevation::DemHeader* header = row >= 0 ? elevation.getHeader(row) : nullptr;
     if (!header) {
         picture->clear();
         corner->clear();
@@ -87,8 +87,8 @@ void DemInfoPanel::showChosen() {
     int w = 0, h = 0;
     unsigned char* pixels = nullptr;
     try {
-        SVViewManager* vm = SVViewManager::shared();
-        Elevation::shared().makeImage(row, w, h, pixels, vm ? &vm->getColorGradient() : nullptr);
+        SVViewManager* vm = viewManager.viewManager();
+        elevation.makeImage(row, w, h, pixels, vm ? &vm->getColorGradient() : nullptr);
         const QImage image(pixels, w, h, 3 * w, QImage::Format_RGB888);
         picture->setPixmap(QPixmap::fromImage(image.copy()));
         picture->setToolTip(QString());
@@ -98,8 +98,8 @@ void DemInfoPanel::showChosen() {
     }
     std::free(pixels);
     const GTRectangle& a = header->area;
-    if (::units)
-        corner->setText(QString::fromStdString(::units->getPositionFormater().format(GTCoordinates(a.y, a.x))));
+    if (const SVUnits* u = unitsObserver.units())
+        corner->setText(QString::fromStdString(u->getPositionFormater().format(GTCoordinates(a.y, a.x))));
     extent->setText(QString::asprintf("%f° x %f°", a.width, a.height));
     grid->setText(QString::asprintf("%f°", header->gridx));
 }

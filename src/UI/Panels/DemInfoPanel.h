@@ -7,6 +7,8 @@
 
 #include <QWidget>
 
+struct DesktopContext;
+class Elevation;
 class QLabel;
 class QListWidget;
 
@@ -16,7 +18,8 @@ class DemInfoPanel : public QWidget {
     // The alert of the DEM command when the catalogue is empty.
     static QString noDemTitle();
 
-    explicit DemInfoPanel(QWidget* parent = nullptr);
+    // The context's DEM catalogue must be there.
+    explicit DemInfoPanel(const DesktopContext& context, QWidget* parent = nullptr);
     ~DemInfoPanel() override;
 
     // Lists the catalogue again (the first entry chosen) and shows the chosen DEM.
@@ -27,8 +30,11 @@ class DemInfoPanel : public QWidget {
     void showChosen();
 
     struct CatalogueObserver;
+    Elevation& elevation;
     std::unique_ptr<CatalogueObserver> catalogue;
     PanelObserver unitsObserver;
+    // The terrain's colours; let go of if the view manager ends first.
+    PanelObserver viewManager;
     QListWidget* dems;
     QLabel* picture;
     QLabel* corner;

@@ -1,4 +1,5 @@
 #include "UI/Panels/LegTable.h"
+#include "UI/App/SettingsKeys.h"
 
 #include "Waypoint/Waypoint.h"
 
@@ -16,7 +17,7 @@ enum Column { LabelColumn = 0, ValueColumn = 1 };
 
 LegTable::LegTable(QWidget* parent) : QWidget(parent) {
     std::vector<int> stored;
-    for (const QVariant& v : QSettings().value(SETTINGS_KEY).toList()) stored.push_back(v.toInt());
+    for (const QVariant& v : QSettings().value(SettingsKeys::LEG_FIELDS).toList()) stored.push_back(v.toInt());
     fieldsInfo = LegMeasures::rowsFrom(stored);
 
     auto* layout = new QVBoxLayout(this);
@@ -82,7 +83,7 @@ void LegTable::changeField(int row, int measure) {
     fieldsInfo[static_cast<std::size_t>(row)] = measure;
     QVariantList stored;
     for (int m : fieldsInfo) stored << m;
-    QSettings().setValue(SETTINGS_KEY, stored);
+    QSettings().setValue(SettingsKeys::LEG_FIELDS, stored);
     showLabels();
     emit fieldsChanged();
 }

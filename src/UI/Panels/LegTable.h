@@ -15,8 +15,6 @@ class Waypoint;
 class LegTable : public QWidget {
     Q_OBJECT
   public:
-    static constexpr const char* SETTINGS_KEY = "LegFields";
-
     explicit LegTable(QWidget* parent = nullptr);
 
     // Without both places (or without units) the names and values are emptied.

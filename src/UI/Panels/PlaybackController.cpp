@@ -4,6 +4,7 @@
 #include "Analysis/ReplayClock.h"
 #include "SVClasses/SVViewManager.h"
 #include "Tracks/Track.h"
+#include "UI/App/DesktopContext.h"
 #include "UI/Platform/DisplayTime.h"
 #include "World/TrackRender.h"
 #include "World/World3D.h"
@@ -29,8 +30,8 @@ constexpr int DEFAULT_SPAN = 10;       // fixes over which the course is taken
 constexpr int MAX_SPAN = 1000;
 }  // namespace
 
-PlaybackController::PlaybackController(SVViewManager* viewManager, QWidget* parent)
-    : QWidget(parent), observer(viewManager, nullptr, [this](const std::string& c, bool u) { update(c, u); }) {
+PlaybackController::PlaybackController(const DesktopContext& context, QWidget* parent)
+    : QWidget(parent), observer(context.viewManager, nullptr, [this](const std::string& c, bool u) { update(c, u); }) {
     setObjectName("playbackController");
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;

@@ -9,6 +9,7 @@
 
 #include <QWidget>
 
+struct DesktopContext;
 class QAction;
 class QCheckBox;
 class QDoubleSpinBox;
@@ -25,7 +26,7 @@ class PlaybackController : public QWidget {
   public:
     static constexpr int TICK_MS = 10;  // the timer's interval
 
-    explicit PlaybackController(SVViewManager* viewManager, QWidget* parent = nullptr);
+    explicit PlaybackController(const DesktopContext& context, QWidget* parent = nullptr);
     ~PlaybackController() override;
 
     // The menu entries; enabled as the commands are possible.

@@ -1,4 +1,5 @@
 #include "UI/Panels/PrefController.h"
+#include "UI/App/SettingsKeys.h"
 
 #include "Elevation/Elevation.h"
 #include "SVClasses/Log.h"
@@ -7,8 +8,9 @@
 #include "SVClasses/SVViewManager.h"
 #include "SVClasses/Skyvell.h"
 #include "Toolkit/Exceptions.h"
-#include "UI/App/Controller.h"
+#include "UI/App/DesktopContext.h"
 #include "UI/App/KVVersionChecker.h"
+#include "UI/Panels/TimeZoneSetting.h"
 #include "UI/View/OGLView.h"
 #include "World/Terrain.h"
 
@@ -51,10 +53,10 @@ QDoubleSpinBox* offsetField(const char* name) {
 }
 }  // namespace
 
-PrefController::PrefController(Controller& c, SVPreferences& p, OGLView* v, QWidget* parent)
-    : QWidget(parent, Qt::Window), controller(c), prefs(p), view(v) {
+PrefController::PrefController(const DesktopContext& context, OGLView* v, QWidget* parent)
+    : QWidget(parent, Qt::Window), prefs(*context.preferences), timeZone(*context.timeZone),
+      elevation(*context.elevation), core(context.viewManager, context.units, nullptr), view(v) {
     setObjectName("preferencesPanel");
-    setWindowTitle(tr("Preferences"));
     auto* layout = new QVBoxLayout(this);
     auto* columns = new QHBoxLayout;
     auto* left = new QVBoxLayout;
@@ -257,7 +259,7 @@ void PrefController::refresh() {
         multisampleCB->setEnabled(view->isFSAASupported());
         samplesNumberPopup->setEnabled(view->isFSAASupported());
     }
-    if (SVUnits* u = ::units) {
+    if (SVUnits* u = core.units()) {
         altitudePopup->setCurrentIndex(SVPreferences::indexOfUnit(SVUnits::distances, u->getAltitudeUnit()));
         distancePopup->setCurrentIndex(SVPreferences::indexOfUnit(SVUnits::distances, u->getDistanceUnit()));
         speedPopup->setCurrentIndex(SVPreferences::indexOfUnit(SVUnits::speeds, u->getSpeedUnit()));
@@ -270,7 +272,7 @@ void PrefController::refresh() {
     tzList->setCurrentIndex(tzList->findText(zone));
     tzCustomRB->setChecked(prefs.usesCustomTimeZone());
     tzDefaultRB->setChecked(!prefs.usesCustomTimeZone());
-    if (SVViewManager* vm = SVViewManager::shared()) {
+    if (SVViewManager* vm = core.viewManager()) {
         if (Terrain* terrain = vm->getTerrain()) {
             bool enable = false;
             float f = 0, u = 0, fSW = 0, uSW = 0;
@@ -284,7 +286,7 @@ void PrefController::refresh() {
             terrainDetail->setCurrentIndex(terrainDetail->findData(terrain->getDetail()));
         }
     }
-    demInterp->setCurrentIndex(static_cast<int>(Elevation::shared().getInterpolation()));
+    demInterp->setCurrentIndex(static_cast<int>(elevation.getInterpolation()));
     refreshing = false;
 }
 
@@ -303,8 +305,8 @@ void PrefController::unitChosen(QComboBox* popup, int index) {
 }
 
 void PrefController::timeZoneChosen() {
-    controller.setCustomTimeZoneName(tzList->currentText());
-    controller.setUsesCustomTimeZone(tzCustomRB->isChecked());
+    timeZone.setCustomTimeZoneName(tzList->currentText());
+    timeZone.setUsesCustomTimeZone(tzCustomRB->isChecked());
     changed();
 }
 
@@ -351,17 +353,17 @@ void PrefController::saveDefaults() {
         return;
     }
     if (view) view->preferences().save();
-    controller.saveTimeZone();
+    timeZone.save();
     const QString address = versionAddress->text().trimmed();
     if (address.isEmpty() || VersionCheck::isWebAddress(address.toStdString()))
-        QSettings().setValue(KVVersionChecker::ADDRESS_KEY, address);
+        QSettings().setValue(SettingsKeys::VERSION_CHECK_ADDRESS, address);
     changed();
 }
 
 void PrefController::restoreDefaults() {
     prefs.revert();
     if (view) view->loadDefaultsForcingPixelFormatUpdate(false);
-    controller.loadDefaults();
+    timeZone.load();
     KVVersionChecker::sharedChecker().setVersionURL(KVVersionChecker::storedAddress());
     refresh();
     changed();

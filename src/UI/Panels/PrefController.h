@@ -4,9 +4,12 @@
 // that are not saved asks first.
 #pragma once
 
+#include "UI/Platform/PanelObserver.h"
+
 #include <QWidget>
 
-class Controller;
+struct DesktopContext;
+class Elevation;
 class OGLView;
 class QCheckBox;
 class QComboBox;
@@ -17,13 +20,15 @@ class QPushButton;
 class QRadioButton;
 class QSpinBox;
 class SVPreferences;
+class TimeZoneSetting;
 
 class PrefController : public QWidget {
     Q_OBJECT
   public:
     static constexpr const char* CLOSE_QUESTION = "Do you really want to close preferences without saving?";
 
-    PrefController(Controller& controller, SVPreferences& prefs, OGLView* view, QWidget* parent = nullptr);
+    // The context's preferences, time zone and DEM catalogue must be there.
+    PrefController(const DesktopContext& context, OGLView* view, QWidget* parent = nullptr);
 
     // Sets every control from the state in force.
     void refresh();
@@ -48,8 +53,11 @@ class PrefController : public QWidget {
     void rendererChanged(QObject* sender);
     void changed();
 
-    Controller& controller;
     SVPreferences& prefs;
+    TimeZoneSetting& timeZone;
+    Elevation& elevation;
+    // The units and the terrain shown; let go of if the core ends first.
+    PanelObserver core;
     OGLView* view;
     bool refreshing = false;
 

@@ -6,6 +6,7 @@
 #include "SVClasses/SVUnits.h"
 #include "SVClasses/SVViewManager.h"
 #include "Tracks/Track.h"
+#include "UI/App/DesktopContext.h"
 #include "UI/Platform/DisplayTime.h"
 #include "UI/Widgets/GTGraphView.h"
 #include "World/TrackRender.h"
@@ -31,18 +32,18 @@ constexpr int RATE_DIGITS = 3;
 
 QColor qColor(const GTColor& c) { return QColor::fromRgbF(c.getRed(), c.getGreen(), c.getBlue()); }
 
-// The terrain under a fix, from the elevation blocks of the displayed area.
-double terrainHeight(double lat, double lon) {
-    const float h = Elevation::shared().getElevation(lat, lon);
+}  // namespace
+
+double SVGraphController::terrainHeight(double lat, double lon) const {
+    const float h = elevation ? elevation->getElevation(lat, lon) : Elevation::NODATA;
     return h == Elevation::NODATA ? std::numeric_limits<double>::quiet_NaN() : h;
 }
 
-bool terrainLoaded() { return !Elevation::shared().getBuffers().empty(); }
+bool SVGraphController::terrainLoaded() const { return elevation && !elevation->getBuffers().empty(); }
 
-}  // namespace
-
-SVGraphController::SVGraphController(SVViewManager* viewManager, QWidget* parent)
-    : QWidget(parent), observer(viewManager, ::units, [this](const std::string& c, bool u) { update(c, u); }) {
+SVGraphController::SVGraphController(const DesktopContext& context, QWidget* parent)
+    : QWidget(parent), elevation(context.elevation),
+      observer(context.viewManager, context.units, [this](const std::string& c, bool u) { update(c, u); }) {
     setObjectName("graphController");
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
@@ -171,7 +172,7 @@ void SVGraphController::updateView() {
         seriesBox->setCurrentIndex(seriesBox->findData(static_cast<int>(kind)));
     }
     if (track && (!samplesValid || track != sampledTrack || track->size() != sampledFixes || kind != sampledKind)) {
-        samples = GraphSeries::samples(*track, kind, *u, terrainHeight);
+        samples = GraphSeries::samples(*track, kind, *u, heightOfTerrain());
         sampledTrack = track;
         sampledFixes = track->size();
         sampledKind = kind;
@@ -230,7 +231,7 @@ QString SVGraphController::valuesAt(int index) const {
     for (int k = 0; k < GraphSeries::KIND_COUNT; ++k) {
         const auto series = static_cast<GraphSeriesKind>(k);
         if (!GraphSeries::offers(*track, series, terrainLoaded())) continue;
-        const double v = GraphSeries::value(*track, series, static_cast<unsigned>(index), terrainHeight);
+        const double v = GraphSeries::value(*track, series, static_cast<unsigned>(index), heightOfTerrain());
         const bool rate = series == GraphSeriesKind::VerticalSpeed || series == GraphSeriesKind::GroundSpeed;
         // The graph's rates are averages over a few seconds, unlike the information panel's.
         const QString title = rate ? tr("%1 (%2 s)").arg(tr(GraphSeries::title(series))).arg(GraphSeries::RATE_WINDOW)

@@ -9,6 +9,8 @@
 
 #include <QWidget>
 
+struct DesktopContext;
+class Elevation;
 class GTGraphView;
 class QComboBox;
 class QScrollArea;
@@ -24,7 +26,7 @@ class SVGraphController : public QWidget {
     // Widest the graph gets, in visible widths: beyond, a sample is wider than a pixel.
     static constexpr double MAX_ZOOM = 64.0;
 
-    explicit SVGraphController(SVViewManager* viewManager, QWidget* parent = nullptr);
+    explicit SVGraphController(const DesktopContext& context, QWidget* parent = nullptr);
 
     // Feeds the view from the selection (the samples are rebuilt only when the track, the
     // series, the units or the terrain changed).
@@ -54,7 +56,14 @@ class SVGraphController : public QWidget {
     void sizeView();
     void fillSeriesChooser();
     void hovered(int index);
+    // The terrain under a fix, from the elevation blocks of the displayed area (NaN without).
+    double terrainHeight(double latitude, double longitude) const;
+    bool terrainLoaded() const;
+    TerrainHeight heightOfTerrain() const {
+        return [this](double latitude, double longitude) { return terrainHeight(latitude, longitude); };
+    }
 
+    Elevation* elevation;
     PanelObserver observer;
     QScrollArea* scroll;
     GTGraphView* view;

@@ -3,6 +3,7 @@
 #include "SVClasses/SVUnits.h"
 #include "SVClasses/SVViewManager.h"
 #include "Toolkit/Color.h"
+#include "UI/App/DesktopContext.h"
 #include "UI/Widgets/ColorWell.h"
 #include "UI/Widgets/GTColorGradientView.h"
 
@@ -16,14 +17,14 @@
 
 #include <cmath>
 
-TerrainAttributesController::TerrainAttributesController(SVViewManager* viewManager, QWidget* parent)
-    : QWidget(parent, Qt::Window), observer(nullptr, ::units,
+TerrainAttributesController::TerrainAttributesController(const DesktopContext& context, QWidget* parent)
+    : QWidget(parent, Qt::Window), observer(nullptr, context.units,
                                             [this](const std::string&, bool) {
-                                                if (::units) gradView->setUnit(&::units->getAltitudeUnit());
+                                                if (SVUnits* u = observer.units())
+                                                    gradView->setUnit(&u->getAltitudeUnit());
                                             }),
-      vm(viewManager) {
+      vm(context.viewManager) {
     setObjectName("terrainAttributesPanel");
-    setWindowTitle(tr("Terrain Attributes"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(tr("Colours by altitude (double-click to add or recolour a key, "
                                     "drag to move it, Delete to remove it):")));
@@ -57,7 +58,7 @@ TerrainAttributesController::TerrainAttributesController(SVViewManager* viewMana
     }
     gradView->setGradient(gradient.get());
     gradView->setRange(LOW_RANGE_MIN, LOW_RANGE_MAX);
-    if (::units) gradView->setUnit(&::units->getAltitudeUnit());
+    if (SVUnits* u = observer.units()) gradView->setUnit(&u->getAltitudeUnit());
 
     connect(wideRange, &QCheckBox::toggled, this, [this](bool on) {
         if (on)

@@ -9,6 +9,7 @@
 
 #include <memory>
 
+struct DesktopContext;
 class ColorWell;
 class GTColorGradient;
 class GTColorGradientView;
@@ -21,7 +22,7 @@ class TerrainAttributesController : public QWidget {
     static constexpr float LOW_RANGE_MIN = 0, LOW_RANGE_MAX = 5000;
     static constexpr float WIDE_RANGE_MIN = -10000, WIDE_RANGE_MAX = 9000;
 
-    explicit TerrainAttributesController(SVViewManager* viewManager, QWidget* parent = nullptr);
+    explicit TerrainAttributesController(const DesktopContext& context, QWidget* parent = nullptr);
     ~TerrainAttributesController() override;
 
     GTColorGradientView* gradientView() const { return gradView; }

@@ -2,6 +2,7 @@
 
 #include "SVClasses/SVUnits.h"
 #include "SVClasses/SVViewManager.h"
+#include "UI/App/DesktopContext.h"
 #include "UI/Platform/WaypointSymbolIcons.h"
 #include "UI/Widgets/ColorWell.h"
 #include "UI/Widgets/GTColorGradientView.h"
@@ -29,11 +30,11 @@ QDoubleSpinBox* numberField(const char* name, double max) {
 }
 }  // namespace
 
-TrackAttributesController::TrackAttributesController(SVViewManager* viewManager, QWidget* parent)
+TrackAttributesController::TrackAttributesController(const DesktopContext& context, QWidget* parent)
     : QWidget(parent, Qt::Window),
-      observer(viewManager, ::units, [this](const std::string& c, bool u) { update(c, u); }), vm(viewManager) {
+      observer(context.viewManager, context.units, [this](const std::string& c, bool u) { update(c, u); }),
+      vm(context.viewManager) {
     setObjectName("trackAttributesPanel");
-    setWindowTitle(tr("Track and Waypoint Attributes"));
     auto* layout = new QVBoxLayout(this);
     tabView = new QTabWidget;
     tabView->setObjectName("tabView");
@@ -157,7 +158,7 @@ void TrackAttributesController::showWaypointOptions() { tabView->setCurrentIndex
 
 void TrackAttributesController::update(const std::string&, bool fromUnits) {
     if (fromUnits) {
-        if (::units) varioGradientV->setUnit(&::units->getVerticalSpeedUnit());
+        if (SVUnits* u = observer.units()) varioGradientV->setUnit(&u->getVerticalSpeedUnit());
         return;
     }
     chooseTrack();

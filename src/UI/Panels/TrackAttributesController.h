@@ -10,6 +10,7 @@
 
 #include <memory>
 
+struct DesktopContext;
 class ColorWell;
 class GTColor;
 class GTColorGradient;
@@ -25,7 +26,7 @@ class TrackAttributesController : public QWidget {
   public:
     enum Tag { SelectedTag = 0, NotSelectedTag = 1, PointTag = 2 };
 
-    explicit TrackAttributesController(SVViewManager* viewManager, QWidget* parent = nullptr);
+    explicit TrackAttributesController(const DesktopContext& context, QWidget* parent = nullptr);
     ~TrackAttributesController() override;
 
     void showTrackOptions();

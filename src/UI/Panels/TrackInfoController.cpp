@@ -4,6 +4,7 @@
 #include "SVClasses/SVUnits.h"
 #include "SVClasses/SVViewManager.h"
 #include "Tracks/Track.h"
+#include "UI/App/DesktopContext.h"
 #include "UI/Documents/SVNSDocument.h"
 #include "UI/Panels/LegTable.h"
 #include "UI/Panels/TrackInfoPage.h"
@@ -18,8 +19,9 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-TrackInfoController::TrackInfoController(SVViewManager* viewManager, QWidget* parent)
-    : QWidget(parent), observer(viewManager, ::units, [this](const std::string& c, bool u) { update(c, u); }) {
+TrackInfoController::TrackInfoController(const DesktopContext& context, QWidget* parent)
+    : QWidget(parent),
+      observer(context.viewManager, context.units, [this](const std::string& c, bool u) { update(c, u); }) {
     setObjectName("trackInfoController");
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -43,7 +45,7 @@ TrackInfoController::TrackInfoController(SVViewManager* viewManager, QWidget* pa
     layout->addWidget(pages);
     leg = new LegTable(content);
     layout->addWidget(leg);
-    xc = new XCAnalysisBox(viewManager, content);
+    xc = new XCAnalysisBox(context.viewManager, content);
     layout->addWidget(xc);
     layout->addStretch(1);
     scroll->setWidget(content);

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QWidget>
 
+struct DesktopContext;
 class LegTable;
 class QStackedWidget;
 class SVDocument;
@@ -27,7 +28,7 @@ class TrackInfoController : public QWidget {
     enum Page { EmptyPage = 0, TrackPage = 1, WaypointPage = 2 };
 
     // The view manager may be null (a window without the core): the panel stays empty.
-    explicit TrackInfoController(SVViewManager* viewManager, QWidget* parent = nullptr);
+    explicit TrackInfoController(const DesktopContext& context, QWidget* parent = nullptr);
 
     // Rebuilds the track or waypoint page from the selection.
     void refresh();

@@ -3,6 +3,7 @@
 #include "SVClasses/Log.h"
 #include "SVClasses/SVViewManager.h"
 #include "Toolkit/Geometry.h"
+#include "UI/App/DesktopContext.h"
 #include "UI/View/OGLView.h"
 #include "UI/Widgets/ColorWell.h"
 #include "UI/Widgets/GTGeoCoordinatesView.h"
@@ -47,9 +48,9 @@ QDoubleSpinBox* field(const char* name, double min, double max, int decimals, do
 }
 }  // namespace
 
-ViewSettingsController::ViewSettingsController(SVViewManager* viewManager, OGLView* glView, QWidget* parent)
-    : QWidget(parent), observer(viewManager, nullptr, [this](const std::string&, bool) { refresh(); }), vm(viewManager),
-      view(glView) {
+ViewSettingsController::ViewSettingsController(const DesktopContext& context, OGLView* glView, QWidget* parent)
+    : QWidget(parent), observer(context.viewManager, nullptr, [this](const std::string&, bool) { refresh(); }),
+      vm(context.viewManager), view(glView) {
     setObjectName("viewSettings");
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;

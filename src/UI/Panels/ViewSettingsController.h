@@ -8,6 +8,7 @@
 
 #include <QWidget>
 
+struct DesktopContext;
 class GTGeoCoordinatesView;
 class ColorWell;
 class OGLView;
@@ -21,7 +22,7 @@ class ViewSettingsController : public QWidget {
     // Largest area the user may type, in degrees: the terrain of a larger one is not loaded.
     static constexpr double MAX_AREA_DEGREES = 10;
 
-    ViewSettingsController(SVViewManager* viewManager, OGLView* view, QWidget* parent = nullptr);
+    ViewSettingsController(const DesktopContext& context, OGLView* view, QWidget* parent = nullptr);
 
     void refresh();
 

@@ -1,4 +1,5 @@
 #include "UI/Panels/XCAnalysisBox.h"
+#include "UI/App/SettingsKeys.h"
 
 #include "SVClasses/SVUnits.h"
 #include "SVClasses/SVViewManager.h"
@@ -40,19 +41,19 @@ QString points(double score) { return QString::number(score, 'f', 2); }
 }  // namespace
 
 XCAnalysisBox::XCAnalysisBox(SVViewManager* vm, QWidget* parent)
-    : QGroupBox(tr("Cross-country"), parent), viewManager(vm) {
+    : QGroupBox(tr("Cross-country"), parent), viewManager(vm, nullptr, nullptr) {
     setObjectName("xcAnalysisBox");
     auto* form = new QFormLayout(this);
     rules = new QComboBox(this);
     rules->setObjectName("xcRules");
     rules->addItem("FFVL", "ffvl");
     rules->addItem("XContest", "xcontest");
-    const int stored = rules->findData(QSettings().value(KEY_RULES, "ffvl").toString().toLower());
+    const int stored = rules->findData(QSettings().value(SettingsKeys::XC_RULES, "ffvl").toString().toLower());
     rules->setCurrentIndex(stored < 0 ? 0 : stored);
     form->addRow(tr("Rules:"), rules);
     showRouteBox = new QCheckBox(tr("Show the route in the 3D view"), this);
     showRouteBox->setObjectName("xcShowRoute");
-    showRouteBox->setChecked(QSettings().value(KEY_SHOW_ROUTE, true).toBool());
+    showRouteBox->setChecked(QSettings().value(SettingsKeys::XC_SHOW_ROUTE, true).toBool());
     form->addRow(showRouteBox);
     claim = new QLabel(this);
     claim->setObjectName("xcClaim");
@@ -75,14 +76,14 @@ XCAnalysisBox::XCAnalysisBox(SVViewManager* vm, QWidget* parent)
 
     connect(&watcher, &QFutureWatcher<XCAnalysis>::finished, this, &XCAnalysisBox::finished);
     connect(rules, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this] {
-        QSettings().setValue(KEY_RULES, rules->currentData().toString());
+        QSettings().setValue(SettingsKeys::XC_RULES, rules->currentData().toString());
         if (!track) return;
         start();
         showResult();
         showRoute();
     });
     connect(showRouteBox, &QCheckBox::toggled, this, [this](bool on) {
-        QSettings().setValue(KEY_SHOW_ROUTE, on);
+        QSettings().setValue(SettingsKeys::XC_SHOW_ROUTE, on);
         showRoute();
     });
 }
@@ -96,7 +97,8 @@ XCAnalysisBox::~XCAnalysisBox() {
 
 World3D* XCAnalysisBox::world() const {
     // The view manager may be gone before the panels at quit.
-    return viewManager && SVViewManager::shared() == viewManager ? viewManager->getWorld3D() : nullptr;
+    SVViewManager* vm = viewManager.viewManager();
+    return vm ? vm->getWorld3D() : nullptr;
 }
 
 void XCAnalysisBox::setRules(const QString& name) {

@@ -6,6 +6,7 @@
 
 #include "Analysis/FlightPhases.h"
 #include "Analysis/XCScore.h"
+#include "UI/Platform/PanelObserver.h"
 
 #include <QFutureWatcher>
 #include <QGroupBox>
@@ -30,9 +31,6 @@ struct XCAnalysis {
 class XCAnalysisBox : public QGroupBox {
     Q_OBJECT
   public:
-    static constexpr const char* KEY_RULES = "XCRules";           // "ffvl" or "xcontest"
-    static constexpr const char* KEY_SHOW_ROUTE = "XCShowRoute";  // draw the best claim in the 3D view
-
     // The view manager may be null: nothing is drawn.
     explicit XCAnalysisBox(SVViewManager* viewManager, QWidget* parent = nullptr);
     ~XCAnalysisBox() override;
@@ -57,7 +55,8 @@ class XCAnalysisBox : public QGroupBox {
     void showRoute();
     World3D* world() const;
 
-    SVViewManager* viewManager;
+    // The view manager, let go of if it ends first (at quit).
+    PanelObserver viewManager;
     QComboBox* rules;
     QCheckBox* showRouteBox;
     QLabel* claim;

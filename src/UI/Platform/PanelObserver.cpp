@@ -3,6 +3,8 @@
 #include "SVClasses/SVUnits.h"
 #include "SVClasses/SVViewManager.h"
 
+#include <cstring>
+
 PanelObserver::PanelObserver(SVViewManager* viewManager, SVUnits* u, Handler h)
     : manager(viewManager), observedUnits(u), handler(std::move(h)) {
     if (manager) manager->addObserver(this);
@@ -10,17 +12,18 @@ PanelObserver::PanelObserver(SVViewManager* viewManager, SVUnits* u, Handler h)
 }
 
 PanelObserver::~PanelObserver() {
-    if (SVViewManager* vm = viewManager()) vm->removeObserver(this);
-    if (SVUnits* u = units()) u->removeObserver(this);
+    if (manager) manager->removeObserver(this);
+    if (observedUnits) observedUnits->removeObserver(this);
 }
-
-SVViewManager* PanelObserver::viewManager() const {
-    return manager && manager == SVViewManager::shared() ? manager : nullptr;
-}
-
-SVUnits* PanelObserver::units() const { return observedUnits && observedUnits == ::units ? observedUnits : nullptr; }
 
 void PanelObserver::update(GTObservable* source, const char* change) {
     const bool fromUnits = observedUnits && source == observedUnits;
+    if (change && std::strcmp(change, GTObservable::GOING_AWAY) == 0) {
+        if (fromUnits)
+            observedUnits = nullptr;
+        else if (manager && source == manager)
+            manager = nullptr;
+        return;
+    }
     if (handler) handler(change ? change : "", fromUnits);
 }

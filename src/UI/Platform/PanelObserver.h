@@ -1,6 +1,6 @@
 // How a panel hears the core: the view manager's selection and link notices and the
-// units' changes reach one handler. The observer lets go of both when it goes, unless
-// they are already gone (the core is started again by tests, and ends before windows).
+// units' changes reach one handler. The observer lets go of both when it goes, and of
+// either one that goes first (it says so: the core may end before the windows).
 #pragma once
 
 #include "Toolkit/GTObservable.h"
@@ -24,8 +24,9 @@ class PanelObserver : public GTObserver {
 
     void update(GTObservable* source, const char* change) override;
 
-    SVViewManager* viewManager() const;
-    SVUnits* units() const;
+    // Null once gone.
+    SVViewManager* viewManager() const { return manager; }
+    SVUnits* units() const { return observedUnits; }
 
   private:
     SVViewManager* manager;

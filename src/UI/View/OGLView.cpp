@@ -3,8 +3,9 @@
 #include "SVClasses/Log.h"
 #include "SVClasses/SVUnits.h"
 #include "SVClasses/SVViewManager.h"
-#include "SVClasses/Skyvell.h"
+#include "UI/App/DesktopContext.h"
 #include "UI/App/NotificationHub.h"
+#include "UI/Platform/PanelObserver.h"
 #include "UI/View/MouseModeSelector.h"
 #include "UI/View/OpenGLViewBridge.h"
 #include "UI/Widgets/GTGeoCoordinatesFormatter.h"
@@ -44,7 +45,6 @@ OGLView::OGLView(const ViewPreferences& p, QWidget* parent)
 }
 
 OGLView::~OGLView() {
-    if (observedUnits && observedUnits == units) observedUnits->removeObserver(bridge.get());
     if (scene() && scene()->getOpenGLInterface() == bridge.get()) scene()->setOpenGLInterface(nullptr);
     if (context()) {
         // The base class destroys the context later; this object is gone by then.
@@ -55,15 +55,16 @@ OGLView::~OGLView() {
     }
 }
 
-void OGLView::setViewManager(SVViewManager* m) {
+void OGLView::setCore(const DesktopContext& context) {
     if (scene() && scene()->getOpenGLInterface() == bridge.get()) scene()->setOpenGLInterface(nullptr);
-    manager = m;
+    manager = context.viewManager;
+    coreNotices = context.coreNotices;
     // Position texts follow the user's units.
-    if (units && !observedUnits) {
-        units->addObserver(bridge.get());
-        observedUnits = units;
-        GTGeoCoordinatesFormatter::followPositionFormat(units->getPositionFormater().getType());
-    }
+    unitsObserver = std::make_unique<PanelObserver>(nullptr, context.units, [this](const std::string&, bool) {
+        if (SVUnits* u = unitsObserver->units())
+            GTGeoCoordinatesFormatter::followPositionFormat(u->getPositionFormater().getType());
+    });
+    if (context.units) GTGeoCoordinatesFormatter::followPositionFormat(context.units->getPositionFormater().getType());
     glContextInitialized = false;
     backBufferOK = false;
     if (scene()) bridge->setOpenGLObject(scene());
@@ -111,7 +112,7 @@ bool OGLView::resetPixelFormat() {
     if (!context()) setFormat(prefs.surfaceFormat());
     glContextInitialized = false;
     backBufferOK = false;
-    if (manager) Skyvell::handle().getObservable().notifyObservers(OPENGL_UPDATE);
+    if (manager && coreNotices) coreNotices->notifyObservers(OPENGL_UPDATE);
     update();
     return true;
 }
@@ -183,7 +184,7 @@ void OGLView::paintGL() {
         world->setDisplaySize(pixelWidth(), pixelHeight());
         glContextInitialized = true;
         world->rebuildEverything();
-        if (manager) Skyvell::handle().getObservable().notifyObservers(OPENGL_UPDATE);
+        if (manager && coreNotices) coreNotices->notifyObservers(OPENGL_UPDATE);
         emit openGLContextRecreated();
         backBufferOK = false;
     }

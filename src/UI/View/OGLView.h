@@ -14,8 +14,11 @@
 
 #include <memory>
 
+struct DesktopContext;
+class GTObservable;
 class MouseModeSelector;
 class OpenGLViewBridge;
+class PanelObserver;
 class QOpenGLFramebufferObject;
 class SVUnits;
 class SVViewManager;
@@ -27,8 +30,9 @@ class OGLView : public QOpenGLWidget {
     explicit OGLView(const ViewPreferences& prefs, QWidget* parent = nullptr);
     ~OGLView() override;
 
-    // The view manager whose scene this view hosts (none: the view only clears).
-    void setViewManager(SVViewManager* manager);
+    // The core whose view manager's scene this view hosts (none: the view only clears);
+    // position texts follow its units.
+    void setCore(const DesktopContext& context);
     SVViewManager* viewManager() const { return manager; }
     World3D* scene() const;
     void setModeSelector(MouseModeSelector* s) { selector = s; }
@@ -94,7 +98,8 @@ class OGLView : public QOpenGLWidget {
 
     ViewPreferences prefs;
     SVViewManager* manager = nullptr;
-    SVUnits* observedUnits = nullptr;
+    GTObservable* coreNotices = nullptr;
+    std::unique_ptr<PanelObserver> unitsObserver;
     MouseModeSelector* selector = nullptr;
     std::unique_ptr<OpenGLViewBridge> bridge;
     std::unique_ptr<QOpenGLFramebufferObject> staticCache;

@@ -1,4 +1,5 @@
 #include "UI/View/ViewPreferences.h"
+#include "UI/App/SettingsKeys.h"
 
 #include <QSettings>
 
@@ -7,21 +8,21 @@
 ViewPreferences ViewPreferences::load() {
     QSettings settings;
     ViewPreferences p;
-    p.swRenderer = settings.value(KEY_SW_RENDERER, false).toBool();
-    p.renderLikeSWMode = settings.value(KEY_COMPATIBLE_SELECTION, false).toBool();
-    p.multisample = settings.value(KEY_MULTISAMPLE, false).toBool();
+    p.swRenderer = settings.value(SettingsKeys::SOFTWARE_RENDERER, false).toBool();
+    p.renderLikeSWMode = settings.value(SettingsKeys::COMPATIBLE_SELECTION, false).toBool();
+    p.multisample = settings.value(SettingsKeys::MULTISAMPLE, false).toBool();
     bool ok = false;
-    int samples = settings.value(KEY_SAMPLES, DEFAULT_SAMPLES).toInt(&ok);
+    int samples = settings.value(SettingsKeys::SAMPLES, DEFAULT_SAMPLES).toInt(&ok);
     p.numSamples = (ok && samples > 0) ? samples : DEFAULT_SAMPLES;
     return p;
 }
 
 void ViewPreferences::save() const {
     QSettings settings;
-    settings.setValue(KEY_SW_RENDERER, swRenderer);
-    settings.setValue(KEY_COMPATIBLE_SELECTION, renderLikeSWMode);
-    settings.setValue(KEY_MULTISAMPLE, multisample);
-    settings.setValue(KEY_SAMPLES, numSamples);
+    settings.setValue(SettingsKeys::SOFTWARE_RENDERER, swRenderer);
+    settings.setValue(SettingsKeys::COMPATIBLE_SELECTION, renderLikeSWMode);
+    settings.setValue(SettingsKeys::MULTISAMPLE, multisample);
+    settings.setValue(SettingsKeys::SAMPLES, numSamples);
 }
 
 QSurfaceFormat ViewPreferences::surfaceFormat() const {

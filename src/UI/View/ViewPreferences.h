@@ -5,10 +5,6 @@
 #include <QSurfaceFormat>
 
 struct ViewPreferences {
-    static constexpr const char* KEY_SW_RENDERER = "UseSW3DRenderer";
-    static constexpr const char* KEY_COMPATIBLE_SELECTION = "OGLCompatibleSelection";
-    static constexpr const char* KEY_MULTISAMPLE = "OGLMultisample";
-    static constexpr const char* KEY_SAMPLES = "OGLSamplesNumber";
     static constexpr int DEFAULT_SAMPLES = 4;
     static constexpr int DEFAULT_DEPTH_BITS = 16;
 

@@ -127,7 +127,7 @@ class TerrainDetailScene {
     }
     // As when a flight opens: the DEM block cut again, the ground built again, one frame.
     void reopen() {
-        ground->rebuild(true);
+        ground->markStale(true);
         frame();
     }
     World3D& world() { return scene; }

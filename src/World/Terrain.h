@@ -1,7 +1,14 @@
-// The ground of the displayed area: a regular grid of heights sampled from the elevation
-// catalogue, coloured by altitude (sea colour where there is no data), lit per vertex,
-// optionally draped with a map texture, and closed by four walls and a floor so that the
-// block looks solid from the side. It also tells other scene objects how high the ground is.
+// The ground of the displayed area, as the rest of the scene sees it: its settings (area,
+// colours, map, mesh resolution, detail, polygon offset), the block of heights the
+// elevation catalogue cuts for the area, and the height of the ground under a position.
+// The ground itself is drawn by one of two surfaces: the regular grid (GridTerrain) or the
+// full-detail tiles (TileTerrain, where the catalogue has heights).
+//
+// A change of settings, of the scene's projection or vertical scale, or of the catalogue
+// only marks the ground stale; it is rebuilt once, at the next frame or the next read of
+// what a rebuild makes (the grid's vertices, whether tiles are pending, picking). The
+// catalogue cuts its block at once, but only for a new area or after it changed itself:
+// other scene objects and the panels read heights straight from that block.
 #pragma once
 
 #include <memory>
@@ -12,32 +19,26 @@
 #include "Toolkit/GTSettings.h"
 #include "Toolkit/Geometry.h"
 #include "Toolkit/Serializable.h"
+#include "World/TerrainVertex.h"
 #include "World/WorldObject.h"
 
 class GTProperties;
-class TerrainTiles;
+class GridTerrain;
+class TerrainSurface;
 class Texture;
+class TileTerrain;
 
 class Terrain : public WorldObject, public GTSettings, public GTObserver {
   public:
-    // One grid vertex: scene position, normal, colour, texture coordinates in the map.
-    struct vertex {
-        float x, y, z;
-        float nx, ny, nz;
-        float r, g, b;
-        float u, v;
-    };
+    using vertex = TerrainVertex;
 
     static constexpr unsigned DEFAULT_MESH_RESOLUTION = 100;  // cells along each axis
     // Cells a side beyond which the grid would take gigabytes ((n+1)^2 vertices); a larger
     // stored value keeps the previous resolution.
     static constexpr unsigned MAX_MESH_RESOLUTION = 2048;
-    static constexpr float WALL_BOTTOM = -500.0f;  // scene z of walls and floor
     // How the ground is sampled: one regular grid of MeshResolution cells a side, or tiles
     // down to the DEM's own spacing near the camera. Stored as "TerrainDetail".
     enum Detail { Grid = 0, Full = 1 };
-    // Full detail: the largest height error a tile may show on screen, in pixels.
-    static constexpr float FULL_DETAIL_PIXEL_ERROR = 1.0f;
 
     Terrain(const GTColorGradient& gradient, const GTColor& seaColor, World3D* scene, GTProperties& settings);
     ~Terrain() override;
@@ -48,7 +49,7 @@ class Terrain : public WorldObject, public GTSettings, public GTObserver {
     void zScaleChanged(float oldScale, float newScale) override;
     void select() const override;
     void rebuildGLObject() override;
-    // From the elevation catalogue, whatever the change: rebuild and redraw.
+    // From the elevation catalogue, whatever the change: its block is cut again at once.
     void update(GTObservable* source, const char* change) override;
 
     void setArea(const GTRectangle& a);
@@ -69,47 +70,38 @@ class Terrain : public WorldObject, public GTSettings, public GTObserver {
     void waitForTiles();
     // Triangles of the ground at the last frame of the full detail (0 with the grid).
     int getTrianglesDrawn() const;
+    // Read at every frame: a change needs a redraw, not a rebuild.
     void setPolygonOffsetParams(bool enable, float factor, float units, float factorSW, float unitsSW);
     void getPolygonOffsetParams(bool* enable, float* factor, float* units, float* factorSW, float* unitsSW) const;
-    // Reloads the six settings from the settings file, then asks for a redraw.
+    // Reloads the seven settings from the settings file, then asks for a redraw.
     void loadSettings();
 
     // Ground height at the position times the scene's vertical scale; 0 without data.
     float getGroundZValue(const GTCoordinates& position) const;
-    bool isAreaLoaded() const { return areaLoaded; }
-    int getSubdivisionsX() const { return nbSubdivX; }
-    int getSubdivisionsY() const { return nbSubdivY; }
+    bool isAreaLoaded() const;
+    int getSubdivisionsX() const;
+    int getSubdivisionsY() const { return getSubdivisionsX(); }
 
-    // The grid last sampled by rebuild(), kept until it is compiled into the display list
-    // (empty afterwards). Vertex (i, j) is element j + i * (nbSubdivX + 1).
-    const std::vector<vertex>& getVertices() const { return vertices; }
+    // The grid last sampled, kept until it is compiled into the display list at the next
+    // draw (empty afterwards, and with the full detail shown). Vertex (i, j) is element
+    // j + i * (getSubdivisionsX() + 1).
+    const std::vector<vertex>& getVertices() const;
 
-    // Samples the grid of the current area again and schedules a new display list; the
-    // list itself is compiled at the next draw, when a context is current. The catalogue
-    // cuts the block of heights again only for a new area or after it changed (reload).
-    void rebuild(bool reload = false);
+    // Marks the ground stale, and with reloadArea the catalogue's block too (it is cut
+    // again, even for the same area, at the rebuild or the next height read).
+    void markStale(bool reloadArea = false);
+    // Rebuilds the ground now if it is stale: render(), select() and the readers above do
+    // it themselves; tools and tests may call it to do the work at a time of their choice.
+    void applyChanges() const;
+    // How many times the ground was built (tests: several changes in a row build it once).
+    unsigned getRebuildCount() const { return rebuilds; }
 
   private:
     void keepUsableMeshResolution(unsigned previous);
     void registerSettings();
-    void buildGrid();
-    void computeNormals();
-    void compileList() const;
-    void compileMesh() const;
-    void beginGroundMaterial() const;
-    void endGroundMaterial() const;
-    // The four walls from their top edges (west, south, east, north, in the grid's order)
-    // and the floor under them.
-    template <typename Edge>
-    void compileWalls(const Edge& west, const Edge& south, const Edge& east, const Edge& north) const;
-    // The floor of the block between its corners, in scene coordinates.
-    template <typename Corner>
-    void compileFloor(const Corner& se, const Corner& sw, const Corner& ne, const Corner& nw) const;
-    bool fullDetailShown() const;
-    void resetTiles();
-    void compileFlatGround() const;
-    void sendVertex(const vertex& v, bool withMaterial) const;
-    void sendMeshStrips(bool withMaterial) const;
+    bool areaUsable() const;
+    // Has the catalogue cut the block of the area unless it holds it already.
+    void loadHeights() const;
     float verticalScale() const;
 
     GTColorGradient gradient;
@@ -125,25 +117,23 @@ class Terrain : public WorldObject, public GTSettings, public GTObserver {
     GTSerializableValue<float> poUnitsSWSetting{&poUnitsSW};
     GTSerializableValue<float> poFactorSetting{&poFactor};
     GTSerializableValue<float> poUnitsSetting{&poUnits};
+    unsigned meshRes = DEFAULT_MESH_RESOLUTION;
     GTSerializableValue<unsigned> meshResSetting{&meshRes};
     unsigned detail = Grid;
     GTSerializableValue<unsigned> detailSetting{&detail};
-    std::unique_ptr<TerrainTiles> tiles;
-    unsigned tileGeneration = 0;
-    mutable unsigned listNum = 0;
-    bool areaLoaded = false;
-    mutable bool listSet = false;
-    unsigned meshRes = DEFAULT_MESH_RESOLUTION;
-    int nbSubdivX;
-    int nbSubdivY;
     const Texture* map = nullptr;
 
-    // Sampled grid waiting to be compiled, and whether the list must be compiled again.
-    mutable std::vector<vertex> vertices;
-    mutable bool listDirty = false;
-    bool flatGround = false;  // no elevation data: the green (or mapped) rectangle
+    // The two surfaces, and the one the last rebuild chose (the other holds nothing).
+    std::unique_ptr<GridTerrain> grid;
+    std::unique_ptr<TileTerrain> tiles;
+    mutable TerrainSurface* shown = nullptr;
+
+    // What was built from the settings, brought up to date by the const readers too.
+    mutable bool stale = true;
+    mutable unsigned rebuilds = 0;
+    mutable bool areaLoaded = false;
     // The area whose block the catalogue last cut: every further cut of the same area would
-    // add an identical block that is never read.
-    GTRectangle loadedArea;
-    bool loadedAreaValid = false;
+    // add an identical block that is never read. The catalogue's own changes void it.
+    mutable GTRectangle loadedArea;
+    mutable bool loadedAreaValid = false;
 };

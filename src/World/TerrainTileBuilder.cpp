@@ -5,6 +5,7 @@
 
 #include "Elevation/DemSnapshot.h"
 #include "Elevation/Elevation.h"
+#include "World/TerrainStyle.h"
 
 namespace {
 
@@ -115,7 +116,7 @@ TerrainTileMesh buildTerrainTile(const TerrainTileSource& src, const TerrainTile
                 normal[2] = 1.0f;
             }
             const float e0 = lattice.at(k, j);
-            const GTColor c = e0 == Elevation::NODATA ? src.sea : src.gradient.getColor(e0);
+            const GTColor c = terrainstyle::colorOfHeight(src.gradient, src.sea, e0);
             mesh.vertices.push_back(
                 {p.x, p.y, p.z, normal[0], normal[1], normal[2], c.getRed(), c.getGreen(), c.getBlue(), 0.0f, 0.0f});
             mesh.geo.push_back(lattice.lat(j));

@@ -7,18 +7,15 @@
 
 #include "Toolkit/Color.h"
 #include "Toolkit/Projection.h"
+#include "World/TerrainStyle.h"
 #include "World/TerrainTileGrid.h"
+#include "World/TerrainVertex.h"
 
 class DemSnapshot;
 
 struct TerrainTileMesh {
-    // The same layout as the grid's vertices: position, normal, colour, map coordinates.
-    struct Vertex {
-        float x, y, z;
-        float nx, ny, nz;
-        float r, g, b;
-        float u, v;
-    };
+    // The same vertex as the grid's: position, normal, colour, map coordinates.
+    using Vertex = TerrainVertex;
     TerrainTileKey key;
     unsigned generation = 0;
     std::vector<Vertex> vertices;
@@ -36,7 +33,8 @@ struct TerrainTileSource {
     GTColorGradient gradient;
     GTColor sea;
     float zScale = 1.0f;
-    float floor = -500.0f;                // scene z of the block's floor
-    float wall[3] = {0.5f, 0.2f, 0.12f};  // colour of its walls
+    float floor = terrainstyle::WALL_BOTTOM;  // scene z of the block's floor
+    float wall[3] = {terrainstyle::WALL_COLOR[0], terrainstyle::WALL_COLOR[1],
+                     terrainstyle::WALL_COLOR[2]};  // colour of its walls
     unsigned generation = 0;
 };

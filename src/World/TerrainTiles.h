@@ -42,6 +42,9 @@ class TerrainTiles {
     bool empty() const { return !source; }
     // The context is gone, its buffers with it: drops every tile (reset builds them again).
     void forgetContext();
+    // Deletes the buffers of the tiles dropped since the last draw (a context current): a
+    // draw does it, but the ground may not be drawn again.
+    void releaseDropped() { retired.clear(); }
 
     // Chooses the tiles for the current matrices and viewport (fovY in degrees) and draws
     // them with the current material; asks the worker for the finer tiles it lacks. The

@@ -257,6 +257,72 @@ TEST_F(TerrainTest, RebuildsCutTheSameAreaOnlyOnce) {
     EXPECT_EQ(Elevation::shared().getBuffers().size(), blocks + 1);
 }
 
+// Every change marks the ground stale: a run of them builds it once, before the next frame,
+// and that frame shows them all. The height under a position needs only the new block.
+TEST_F(TerrainTest, SeveralChangesInARowRebuildOnceBeforeTheNextFrame) {
+    DemCatalogue dem(DEM_WEST, DEM_NORTH, DEM_CELL, DEM_SIZE, DEM_SIZE, [](int c, int) { return 1000 + 10 * c; });
+    const GTRectangle west(6.91, 46.08, 0.06, 0.06), east(7.0, 46.0, 0.08, 0.08);
+    terrain->setArea(west);
+    lookAt(GTRectangle(DEM_WEST, DEM_NORTH, 0.2, 0.2));
+    world->display();
+    struct Case {
+        Terrain::Detail detail;
+        GTRectangle area, other;
+        GTColor colour;
+        int channel;
+    };
+    for (const Case& c :
+         {Case{Terrain::Full, east, west, GTColor(1, 0, 0), 0}, Case{Terrain::Grid, west, east, GTColor(0, 0, 1), 2}}) {
+        const unsigned rebuilds = terrain->getRebuildCount();
+        const size_t blocks = Elevation::shared().getBuffers().size();
+        GTColorGradient plain;
+        plain.addColor(c.colour, 0);
+        terrain->setDetail(c.detail);
+        terrain->setColorGradient(plain);
+        terrain->setSeaColor(GTColor(1, 1, 0));
+        terrain->setArea(c.area);
+        terrain->setMeshResolution(c.detail == Terrain::Grid ? 30 : 40);
+        world->setVerticalScale(worldtest::Z_SCALE);
+        world->setProjection(&proj);
+        // The block of the new area is cut at once, the ground is not built yet. The centre of
+        // the new area lies outside the old one: its height needs the new block.
+        EXPECT_EQ(terrain->getRebuildCount(), rebuilds) << c.detail;
+        EXPECT_EQ(Elevation::shared().getBuffers().size(), blocks + 1) << c.detail;
+        const GTCoordinates middle(c.area.y - c.area.height / 2, c.area.x + c.area.width / 2);
+        const float ground = 1000.0f + 10.0f * static_cast<float>((middle.lon - DEM_WEST) / DEM_CELL);
+        EXPECT_NEAR(terrain->getGroundZValue(middle), ground * worldtest::Z_SCALE, 0.1f) << c.detail;
+        EXPECT_EQ(terrain->getRebuildCount(), rebuilds) << c.detail;
+
+        world->display();
+        EXPECT_EQ(terrain->getRebuildCount(), rebuilds + 1) << c.detail;
+        EXPECT_EQ(terrain->getTrianglesDrawn() > 0, c.detail == Terrain::Full);
+        const worldtest::Frame f = worldtest::readFrame(worldtest::VIEW_W, worldtest::VIEW_H);
+        const GTPoint in = proj.project(middle);
+        const worldtest::Pixel pin = worldtest::projectToWindow(in.x, in.y, ground * worldtest::Z_SCALE);
+        EXPECT_GT(f.dominance(static_cast<int>(pin.x), static_cast<int>(pin.y), c.channel), 40) << c.detail;
+        const GTPoint out = proj.project(GTCoordinates(c.other.y - c.other.height / 2, c.other.x + c.other.width / 2));
+        const worldtest::Pixel pout = worldtest::projectToWindow(out.x, out.y, 0);
+        EXPECT_NEAR(f.at(static_cast<int>(pout.x), static_cast<int>(pout.y))[1], 128, 1) << c.detail;
+        world->display();
+        EXPECT_EQ(terrain->getRebuildCount(), rebuilds + 1) << c.detail;
+        EXPECT_EQ(Elevation::shared().getBuffers().size(), blocks + 1) << c.detail;
+    }
+}
+
+// A change of the catalogue itself has the same area cut again at the next read.
+TEST_F(TerrainTest, NewElevationDataIsReadAtTheSameArea) {
+    auto dem =
+        std::make_unique<DemCatalogue>(DEM_WEST, DEM_NORTH, DEM_CELL, DEM_SIZE, DEM_SIZE, [](int, int) { return 500; });
+    terrain->setArea(AREA);
+    EXPECT_FLOAT_EQ(terrain->getGroundZValue(GTCoordinates(46.0, 7.0)), 500.0f * worldtest::Z_SCALE);
+    dem.reset();
+    EXPECT_FALSE(terrain->isAreaLoaded());
+    dem =
+        std::make_unique<DemCatalogue>(DEM_WEST, DEM_NORTH, DEM_CELL, DEM_SIZE, DEM_SIZE, [](int, int) { return 800; });
+    EXPECT_FLOAT_EQ(terrain->getGroundZValue(GTCoordinates(46.0, 7.0)), 800.0f * worldtest::Z_SCALE);
+    EXPECT_NEAR(terrain->getVertices().front().z, 800.0f * worldtest::Z_SCALE, 1e-2);
+}
+
 TEST_F(TerrainTest, UnreadableElevationFileLeavesFlatGround) {
     testsupport::TempDir dir;
     worldtest::writeDem(dir, "short", DEM_WEST, DEM_NORTH, DEM_CELL, DEM_SIZE, DEM_SIZE, [](int, int) { return 700; });

@@ -16,7 +16,9 @@
 #include "Elevation/Elevation.h"
 #include "Toolkit/Projection.h"
 #include "World/OffscreenGLContext.h"
+#include "World/TerrainSurface.h"
 #include "World/World3D.h"
+#include "World/WorldObject.h"
 #include "support/TestSupport.h"
 
 namespace worldtest {
@@ -119,6 +121,17 @@ inline Frame readFrame(int width, int height) {
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, f.rgba.data());
     return f;
 }
+
+// One terrain surface drawn by a scene on its own, without the Terrain that would choose it.
+class SurfaceInScene : public WorldObject {
+  public:
+    explicit SurfaceInScene(TerrainSurface& s) : surface(s) {}
+    void render() const override { surface.draw(TerrainFrame()); }
+    GTCube getBoundingBox() const override { return GTCube(); }
+
+  private:
+    TerrainSurface& surface;
+};
 
 // A scene in an off-screen context, projected around (46 N, 7 E), looking straight down.
 class SceneTest : public ::testing::Test {

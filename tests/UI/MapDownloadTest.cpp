@@ -57,7 +57,9 @@ class MapDownloadTest : public ::testing::Test {
     QString cache() const { return QString::fromStdString((support.path() / "TileCache").string()); }
 
     // Runs a download to its end; the failure text, or empty on success.
-    QString run(MapDownloader& loader, MapsDownload& service, int timeoutMs = 60000) {
+    // tileSource: the same service when it downloads tiles.
+    QString run(MapDownloader& loader, MapsDownload& service, int timeoutMs = 60000,
+                TileMapsDownload* tileSource = nullptr) {
         QString failure;
         bool done = false;
         QObject::connect(&loader, &MapDownloader::failed, [&](const QString& m) {
@@ -69,7 +71,7 @@ class MapDownloadTest : public ::testing::Test {
             done = true;
         });
         loader.setTimeout(timeoutMs);
-        if (!loader.start(service)) return failure;
+        if (!loader.start(service, tileSource)) return failure;
         EXPECT_TRUE(uitest::waitUntil([&] { return done; })) << "the download never ended";
         return failure;
     }
@@ -228,7 +230,7 @@ TEST_F(MapDownloadTest, TilesAreFetchedTwoAtATimeCachedAndAssembledInWebMercator
     tiles.setZoom(10);
     tiles.setBox(6.0, 45.0, 6.5, 45.4);  // 2 x 3 tiles
     MapDownloader loader(cache());
-    ASSERT_EQ(run(loader, tiles), "");
+    ASSERT_EQ(run(loader, tiles, 60000, &tiles), "");
     EXPECT_EQ(server.requests().size(), 6);
     EXPECT_TRUE(server.requests().contains("/10/529/366.png"));
     EXPECT_LE(server.mostAtOnce(), MapDownloader::TILES_AT_ONCE);
@@ -252,13 +254,13 @@ TEST_F(MapDownloadTest, TilesAreFetchedTwoAtATimeCachedAndAssembledInWebMercator
     // Again: every tile comes from the cache.
     tiles.setOutputFileName("again.tif");
     MapDownloader second(cache());
-    ASSERT_EQ(run(second, tiles), "");
+    ASSERT_EQ(run(second, tiles, 60000, &tiles), "");
     EXPECT_EQ(server.requests().size(), 6);
 
     // Beyond the limit nothing is asked for.
     tiles.setZoom(16);
     MapDownloader third(cache());
-    const QString failure = run(third, tiles);
+    const QString failure = run(third, tiles, 60000, &tiles);
     EXPECT_TRUE(failure.contains("more than the limit")) << failure.toStdString();
     EXPECT_EQ(server.requests().size(), 6);
 }

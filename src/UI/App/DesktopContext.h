@@ -18,6 +18,7 @@ class SVUnits;
 class SVViewManager;
 class Skyvell;
 class TimeZoneSetting;
+class WaypointIconTable;
 
 struct DesktopContext {
     SVViewManager* viewManager = nullptr;
@@ -29,9 +30,10 @@ struct DesktopContext {
     GTObservable* coreNotices = nullptr;
     SVPreferences* preferences = nullptr;
     TimeZoneSetting* timeZone = nullptr;
-    DocumentController* documents = nullptr;  // null in a window without documents
-    std::string supportFolder;                // ends with "/"
-    std::string demsFolder;                   // ends with "/"
+    DocumentController* documents = nullptr;         // null in a window without documents
+    const WaypointIconTable* symbolIcons = nullptr;  // the pictures of waypoint symbols
+    std::string supportFolder;                       // ends with "/"
+    std::string demsFolder;                          // ends with "/"
 
     // The core's parts of a started core; preferences, time zone and documents stay null.
     static DesktopContext ofCore(Skyvell& core);

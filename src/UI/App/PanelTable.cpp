@@ -42,12 +42,6 @@ PanelSpec window(const char* name, const char* title, Menu menu, const char* ite
     return spec;
 }
 
-QWidget* makeMaps(const PanelSite& site) {
-    const DesktopContext& c = site.context;
-    return new MapsController(*c.maps, c.viewManager, site.view, c.settings,
-                              QString::fromStdString(c.supportFolder) + "TileCache");
-}
-
 // The DEM command with an empty catalogue: the alert, with the folder this run reads.
 bool demsPresent(const PanelSite& site) {
     if (site.context.elevation->numberOfDEMs() > 0) return true;
@@ -69,7 +63,8 @@ std::vector<PanelSpec> makeTable() {
                         [](const PanelSite& s) { return new SVGraphController(s.context); }));
     rows.push_back(dock("playbackDock", "Playback", Place::BottomDock, false, true,
                         [](const PanelSite& s) { return new PlaybackController(s.context); }));
-    PanelSpec maps = dock("mapsDock", "Maps", Place::RightDock, true, false, makeMaps);
+    PanelSpec maps = dock("mapsDock", "Maps", Place::RightDock, true, false,
+                          [](const PanelSite& s) { return new MapsController(s.context, s.view); });
     maps.tabbedWith = "informationDock";
     rows.push_back(maps);
 

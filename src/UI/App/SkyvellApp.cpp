@@ -104,6 +104,7 @@ void SkyvellApp::start(const Options& options) {
     desktop.timeZone = timeZone.get();
     docs = std::make_unique<DocumentController>(desktop.viewManager);
     desktop.documents = docs.get();
+    desktop.symbolIcons = symbolIcons.get();
     window = std::make_unique<MainWindow>(ViewPreferences::load(), desktop);
     uiProvider->setParentWindow(window.get());
     connect(window.get(), &MainWindow::quitConfirmed, this, &SkyvellApp::quitCore);

@@ -11,7 +11,6 @@
 #include "UI/Platform/DisplayTime.h"
 #include "UI/Platform/WaypointIconTable.h"
 #include "Waypoint/Waypoint.h"
-#include "World/SymbolIconSource.h"
 #include "World/TrackRender.h"
 #include "World/WaypointsRender.h"
 
@@ -43,16 +42,15 @@ QTableWidget* readOnlyTable(const char* name) {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
-// The picture of a symbol name from the installed icon table, none when it has no icon.
-QIcon symbolIcon(const std::string& symbol) {
-    const auto* table = dynamic_cast<const WaypointIconTable*>(SymbolIconSource::shared());
+// The picture of a symbol name from the icon table, none when it has no icon.
+QIcon symbolIcon(const WaypointIconTable* table, const std::string& symbol) {
     const QImage image = table ? table->icon(q(symbol)) : QImage();
     return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
 }
 }  // namespace
 
 SVDocWindowController::SVDocWindowController(SVNSDocument* document, const DesktopContext& context, QWidget* parent)
-    : QWidget(parent, Qt::Window), doc(document),
+    : QWidget(parent, Qt::Window), doc(document), icons(context.symbolIcons),
       observer(context.viewManager, context.units, [this](const std::string& change, bool fromUnits) {
           if (fromUnits)
               refresh();
@@ -172,7 +170,7 @@ void SVDocWindowController::fillWaypoints() {
             else if (const SVUnits* u = observer.units())
                 text = q(DocumentTableText::waypointCell(w, column, *u));
             auto* item = new QTableWidgetItem(text);
-            if (column == "Symbol") item->setIcon(symbolIcon(w.getSymbol()));
+            if (column == "Symbol") item->setIcon(symbolIcon(icons, w.getSymbol()));
             // Numbers sort as numbers, not as their texts.
             if (column == "Latitude") item->setData(Qt::UserRole, w.getPosition().getLatitude());
             item->setData(WAYPOINT_ROLE, QVariant::fromValue(reinterpret_cast<quintptr>(&w)));

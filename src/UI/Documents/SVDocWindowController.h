@@ -11,6 +11,7 @@
 #include <QWidget>
 
 struct DesktopContext;
+class WaypointIconTable;
 class QTabWidget;
 class QTableWidget;
 class SVNSDocument;
@@ -50,6 +51,7 @@ class SVDocWindowController : public QWidget {
     void viewSelectionChanged();
 
     QPointer<SVNSDocument> doc;
+    const WaypointIconTable* icons;
     PanelObserver observer;
     QStringList visibleColumns;
     bool initialized = false;

@@ -41,8 +41,9 @@ QString titleOf(const Map& map) {
 QString displayedPath(const std::string& path) { return QDir::fromNativeSeparators(QString::fromStdString(path)); }
 }  // namespace
 
-GDALInfoView::GDALInfoView(MapManager& mapLibrary, SVViewManager* viewManager, OGLView* view, QWidget* parent)
-    : QWidget(parent), maps(mapLibrary), manager(viewManager), glView(view) {
+GDALInfoView::GDALInfoView(MapManager& mapLibrary, SVViewManager* viewManager, SVUnits* units, OGLView* view,
+                           QWidget* parent)
+    : QWidget(parent), maps(mapLibrary), manager(viewManager), unitsObserver(nullptr, units, nullptr), glView(view) {
     setObjectName("mapInfoPanel");
     auto* layout = new QVBoxLayout(this);
     list = new QListWidget;
@@ -171,7 +172,8 @@ void GDALInfoView::showSelected() {
         double y = ds->GetRasterYSize() / 2;
         try {
             image2LatLon(ds, x, y);
-            const std::string centre = units ? units->getPositionFormater().format(GTCoordinates(y, x)) : "";
+            const SVUnits* u = unitsObserver.units();
+            const std::string centre = u ? u->getPositionFormater().format(GTCoordinates(y, x)) : "";
             text += "\n" + tr("Centre: %1").arg(QString::fromStdString(centre));
         } catch (const std::exception&) {
         }

@@ -3,6 +3,8 @@
 // read the folder again and open the calibration of a map without georeferencing.
 #pragma once
 
+#include "UI/Platform/PanelObserver.h"
+
 #include <QWidget>
 
 #include <memory>
@@ -15,6 +17,7 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 class QStackedWidget;
+class SVUnits;
 class SVViewManager;
 
 class GDALInfoView : public QWidget {
@@ -25,7 +28,8 @@ class GDALInfoView : public QWidget {
 
     // The view gives the OpenGL context in which textures are made; either may be null in
     // tests without a window (draping is then impossible).
-    GDALInfoView(MapManager& maps, SVViewManager* viewManager, OGLView* view, QWidget* parent = nullptr);
+    GDALInfoView(MapManager& maps, SVViewManager* viewManager, SVUnits* units, OGLView* view,
+                 QWidget* parent = nullptr);
 
     // Lists the library's maps again, keeping the selected title (the first otherwise).
     void reloadList();
@@ -58,6 +62,8 @@ class GDALInfoView : public QWidget {
 
     MapManager& maps;
     SVViewManager* manager;
+    // The position format of the centre; let go of if the units end first.
+    PanelObserver unitsObserver;
     OGLView* glView;
     QStackedWidget* pages;
     QListWidget* list;

@@ -1,7 +1,6 @@
 #include "UI/Maps/MapDownloadSettingsController.h"
 
 #include "Maps/AreaConversion.h"
-#include "Maps/JPLSatDownload.h"
 #include "Maps/MapsDownload.h"
 #include "Maps/TileMapsDownload.h"
 #include "SVClasses/SVUnits.h"
@@ -37,37 +36,58 @@ double number(const QLineEdit* field) {
     return ok && std::isfinite(v) && v > 0 ? v : std::nan("");
 }
 
-const GTLinearUnit* distanceUnit() { return units ? &units->getDistanceUnit() : nullptr; }
 }  // namespace
 
-MapDownloadSettingsController::MapDownloadSettingsController(MapsDownload& service, GTProperties* prefs,
-                                                             const QString& addressKey, const QString& tileCache,
-                                                             SVViewManager* viewManager, OGLView* view, QWidget* parent)
-    : QWidget(parent), svc(service), properties(prefs), key(addressKey), manager(viewManager), glView(view),
-      loader(std::make_unique<MapDownloader>(tileCache)) {
-    auto* tiles = dynamic_cast<TileMapsDownload*>(&svc);
+MapDownloadSettingsController::MapDownloadSettingsController(const MapServiceFields& f, GTProperties* prefs,
+                                                             const QString& tileCache, SVViewManager* viewManager,
+                                                             SVUnits* u, OGLView* view, QWidget* parent)
+    : QWidget(parent), fields(f), svc(*f.service), properties(prefs), key(f.addressKey), manager(viewManager),
+      glView(view), loader(std::make_unique<MapDownloader>(tileCache)) {
+    // The displayed area enables "Use displayed area"; the units redraw the area fields.
+    observer = std::make_unique<PanelObserver>(manager, u, [this](const std::string& change, bool fromUnits) {
+        if (fromUnits)
+            refresh();
+        else if (change == SVViewManager::AREA_CHANGED)
+            updateState();
+    });
     auto* form = new QFormLayout(this);
+    addServerRows(form);
+    addAreaRows(form);
+    addTileRows(form);
+    addSizeRows(form);
+    addDownloadRows(form);
+    connectFields();
+    connectDownloader();
+    setServerAddress(prefs ? QString::fromStdString(prefs->getString(key.toStdString(), "")) : QString());
+}
+
+void MapDownloadSettingsController::addServerRows(QFormLayout* form) {
     address = new QLineEdit;
     address->setObjectName("serverAddress");
-    address->setPlaceholderText(tiles ? "https://tile.example.org/{z}/{x}/{y}.png" : "https://server.example.org");
-    form->addRow(tiles ? tr("Tile URL:") : tr("Server:"), address);
+    address->setPlaceholderText(fields.addressExample);
+    form->addRow(tr(fields.addressLabel), address);
     addressNote = new QLabel;
     addressNote->setObjectName("addressNote");
     addressNote->setWordWrap(true);
     form->addRow(addressNote);
-    if (auto* wms = dynamic_cast<JPLSatDownload*>(&svc)) {
-        layer = new QLineEdit(prefs ? QString::fromStdString(prefs->getString("LandsatLayer", "")) : QString());
+    if (fields.layerKey) {
+        layer =
+            new QLineEdit(properties ? QString::fromStdString(properties->getString(fields.layerKey, "")) : QString());
         layer->setPlaceholderText(tr("the type's own layer"));
-        wms->setLayerOverride(layer->text().toStdString());
-        connect(layer, &QLineEdit::editingFinished, this, [this, wms] {
-            wms->setLayerOverride(layer->text().trimmed().toStdString());
-            if (properties) properties->set("LandsatLayer", layer->text().trimmed().toStdString());
+        if (fields.setLayer) fields.setLayer(layer->text().toStdString());
+        connect(layer, &QLineEdit::editingFinished, this, [this] {
+            const std::string name = layer->text().trimmed().toStdString();
+            if (fields.setLayer) fields.setLayer(name);
+            if (properties) properties->set(fields.layerKey, name);
         });
         form->addRow(tr("Layer:"), layer);
     }
     type = new QComboBox;
     for (const char* const* t = svc.getUserSelectableTypes(); *t; ++t) type->addItem(*t);
     form->addRow(tr("Type:"), type);
+}
+
+void MapDownloadSettingsController::addAreaRows(QFormLayout* form) {
     centre = new GTGeoCoordinatesView;
     centre->latitudeField()->setObjectName("centreLatitude");
     centre->longitudeField()->setObjectName("centreLongitude");
@@ -82,27 +102,35 @@ MapDownloadSettingsController::MapDownloadSettingsController(MapsDownload& servi
     form->addRow(tr("Area:"), area);
     inDegrees = new QCheckBox(tr("Area in degrees"));
     form->addRow(inDegrees);
-    if (tiles) {
-        zoom = new QSpinBox;
-        zoom->setObjectName("zoom");
-        zoom->setRange(0, TileMapsDownload::MAX_ZOOM);
-        form->addRow(tr("Zoom:"), zoom);
-        tileLimit = new QSpinBox;
-        tileLimit->setRange(1, 10000);
-        tileLimit->setValue(prefs ? prefs->getInt("TileRequestLimit", TileMapsDownload::DEFAULT_MAX_TILES)
-                                  : TileMapsDownload::DEFAULT_MAX_TILES);
-        tiles->setMaxTiles(tileLimit->value());
-        form->addRow(tr("At most tiles:"), tileLimit);
-        connect(zoom, qOverload<int>(&QSpinBox::valueChanged), this, [this, tiles](int z) {
-            tiles->setZoom(z);
-            refresh();
-        });
-        connect(tileLimit, qOverload<int>(&QSpinBox::valueChanged), this, [this, tiles](int n) {
-            tiles->setMaxTiles(n);
-            if (properties) properties->set("TileRequestLimit", static_cast<long>(n));
-            updateState();
-        });
-    }
+}
+
+void MapDownloadSettingsController::addTileRows(QFormLayout* form) {
+    TileMapsDownload* tiles = fields.tiles;
+    if (!tiles) return;
+    zoom = new QSpinBox;
+    zoom->setObjectName("zoom");
+    zoom->setRange(0, TileMapsDownload::MAX_ZOOM);
+    form->addRow(tr("Zoom:"), zoom);
+    tileLimit = new QSpinBox;
+    tileLimit->setRange(1, 10000);
+    tileLimit->setValue(properties ? properties->getInt("TileRequestLimit", TileMapsDownload::DEFAULT_MAX_TILES)
+                                   : TileMapsDownload::DEFAULT_MAX_TILES);
+    tiles->setMaxTiles(tileLimit->value());
+    form->addRow(tr("At most tiles:"), tileLimit);
+    connect(zoom, qOverload<int>(&QSpinBox::valueChanged), this, [this, tiles](int z) {
+        tiles->setZoom(z);
+        refresh();
+    });
+    connect(tileLimit, qOverload<int>(&QSpinBox::valueChanged), this, [this, tiles](int n) {
+        tiles->setMaxTiles(n);
+        if (properties) properties->set("TileRequestLimit", static_cast<long>(n));
+        updateState();
+    });
+}
+
+// The image size; for tiles it follows from the zoom and cannot be typed.
+void MapDownloadSettingsController::addSizeRows(QFormLayout* form) {
+    const bool typed = !fields.tiles;
     auto* size = new QHBoxLayout;
     int maxW = 0;
     int maxH = 0;
@@ -112,12 +140,12 @@ MapDownloadSettingsController::MapDownloadSettingsController(MapsDownload& servi
     size->addWidget(pixelHeight = new QSpinBox);
     pixelWidth->setRange(1, maxW);
     pixelHeight->setRange(1, maxH);
-    pixelWidth->setEnabled(!tiles);
-    pixelHeight->setEnabled(!tiles);
-    auto* maxButton = new QPushButton(tr("Maximum size"));
-    auto* bestButton = new QPushButton(tr("Best size"));
-    maxButton->setEnabled(!tiles);
-    bestButton->setEnabled(!tiles && glView);
+    pixelWidth->setEnabled(typed);
+    pixelHeight->setEnabled(typed);
+    maxButton = new QPushButton(tr("Maximum size"));
+    bestButton = new QPushButton(tr("Best size"));
+    maxButton->setEnabled(typed);
+    bestButton->setEnabled(typed && glView);
     size->addWidget(maxButton);
     size->addWidget(bestButton);
     form->addRow(tr("Image (pix):"), size);
@@ -125,6 +153,9 @@ MapDownloadSettingsController::MapDownloadSettingsController(MapsDownload& servi
     fileName = new QLineEdit;
     fileName->setObjectName("fileName");
     form->addRow(tr("File name:"), fileName);
+}
+
+void MapDownloadSettingsController::addDownloadRows(QFormLayout* form) {
     displayedArea = new QPushButton(tr("Use displayed area"));
     displayedArea->setObjectName("useDisplayedArea");
     downloadButton = new QPushButton(tr("Download"));
@@ -142,7 +173,9 @@ MapDownloadSettingsController::MapDownloadSettingsController(MapsDownload& servi
     form->addRow(status = new QLabel);
     status->setObjectName("downloadStatus");
     status->setWordWrap(true);
+}
 
+void MapDownloadSettingsController::connectFields() {
     connect(address, &QLineEdit::editingFinished, this, &MapDownloadSettingsController::addressChanged);
     connect(type, qOverload<int>(&QComboBox::activated), this, [this](int t) {
         svc.setUserSelectedType(t);
@@ -179,6 +212,9 @@ MapDownloadSettingsController::MapDownloadSettingsController(MapsDownload& servi
     connect(displayedArea, &QPushButton::clicked, this, &MapDownloadSettingsController::useDisplayedArea);
     connect(downloadButton, &QPushButton::clicked, this, &MapDownloadSettingsController::startDownload);
     connect(cancelButton, &QPushButton::clicked, this, &MapDownloadSettingsController::cancelDownload);
+}
+
+void MapDownloadSettingsController::connectDownloader() {
     connect(loader.get(), &MapDownloader::progress, this, [this](qint64 got, qint64 total, const QString& text) {
         bar->setRange(0, total > 0 ? 1000 : 0);
         if (total > 0) bar->setValue(static_cast<int>(got * 1000 / total));
@@ -196,14 +232,6 @@ MapDownloadSettingsController::MapDownloadSettingsController(MapsDownload& servi
         updateState();
         UIProvider::get().runAlertDialog(message.toStdString(), "");
     });
-
-    setServerAddress(prefs ? QString::fromStdString(prefs->getString(key.toStdString(), "")) : QString());
-    observer = std::make_unique<PanelObserver>(manager, units, [this](const std::string& change, bool fromUnits) {
-        if (fromUnits)
-            refresh();
-        else if (change == "AREA_CHANGED")
-            updateState();
-    });
 }
 
 MapDownloadSettingsController::~MapDownloadSettingsController() = default;
@@ -211,6 +239,11 @@ MapDownloadSettingsController::~MapDownloadSettingsController() = default;
 void MapDownloadSettingsController::setServerAddress(const QString& text) {
     address->setText(text);
     addressChanged();
+}
+
+const GTLinearUnit* MapDownloadSettingsController::distanceUnit() const {
+    const SVUnits* u = observer ? observer->units() : nullptr;
+    return u ? &u->getDistanceUnit() : nullptr;
 }
 
 void MapDownloadSettingsController::addressChanged() {
@@ -277,7 +310,7 @@ void MapDownloadSettingsController::refresh() {
     pixelHeight->setValue(ph);
     if (zoom) {
         QSignalBlocker block(zoom);
-        zoom->setValue(static_cast<TileMapsDownload&>(svc).getZoom());
+        zoom->setValue(fields.tiles->getZoom());
     }
     scaleText->setText(QString("%1 x %2 %3")
                            .arg(svc.getXScale(), 0, 'g', 6)
@@ -328,7 +361,7 @@ void MapDownloadSettingsController::bestSize() {
 void MapDownloadSettingsController::startDownload() {
     status->clear();
     bar->setRange(0, 0);
-    loader->start(svc);
+    loader->start(svc, fields.tiles);
     updateState();
 }
 

@@ -4,33 +4,36 @@
 // its progress bar and Cancel button.
 #pragma once
 
+#include "UI/Maps/MapServiceFields.h"
 #include "UI/Platform/PanelObserver.h"
 
 #include <QWidget>
 
 #include <memory>
 
+class GTLinearUnit;
 class GTProperties;
 class MapDownloader;
 class MapsDownload;
 class OGLView;
 class GTGeoCoordinatesView;
 class QCheckBox;
+class QFormLayout;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QSpinBox;
+class SVUnits;
 class SVViewManager;
 
 class MapDownloadSettingsController : public QWidget {
     Q_OBJECT
   public:
-    // addressKey: the settings key of the server address; defaultAddress its default.
-    MapDownloadSettingsController(MapsDownload& service, GTProperties* prefs, const QString& addressKey,
-                                  const QString& tileCache, SVViewManager* viewManager, OGLView* view,
-                                  QWidget* parent = nullptr);
+    // prefs: the settings file (server addresses); tileCache: the folder of cached tiles.
+    MapDownloadSettingsController(const MapServiceFields& fields, GTProperties* prefs, const QString& tileCache,
+                                  SVViewManager* viewManager, SVUnits* units, OGLView* view, QWidget* parent = nullptr);
     ~MapDownloadSettingsController() override;
 
     MapsDownload& service() { return svc; }
@@ -50,12 +53,22 @@ class MapDownloadSettingsController : public QWidget {
     void downloaded(const QString& sideFile);
 
   private:
+    // The form, section by section.
+    void addServerRows(QFormLayout* form);
+    void addAreaRows(QFormLayout* form);
+    void addTileRows(QFormLayout* form);
+    void addSizeRows(QFormLayout* form);
+    void addDownloadRows(QFormLayout* form);
+    void connectFields();
+    void connectDownloader();
+    // The user's distance unit for the area (null: metres).
+    const GTLinearUnit* distanceUnit() const;
     void addressChanged();
     void areaEdited();
     void updateState();
 
+    MapServiceFields fields;
     MapsDownload& svc;
-    // The displayed area enables "Use displayed area"; the units redraw the area fields.
     std::unique_ptr<PanelObserver> observer;
     GTProperties* properties;
     QString key;
@@ -77,6 +90,8 @@ class MapDownloadSettingsController : public QWidget {
     QLineEdit* layer = nullptr;
     QLabel* scaleText;
     QLineEdit* fileName;
+    QPushButton* maxButton;
+    QPushButton* bestButton;
     QPushButton* displayedArea;
     QPushButton* downloadButton;
     QPushButton* cancelButton;

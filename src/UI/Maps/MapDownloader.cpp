@@ -65,10 +65,10 @@ QNetworkReply* MapDownloader::get(const QUrl& url, qint64 maxBytes, QFile* into)
     return reply;
 }
 
-bool MapDownloader::start(MapsDownload& aService) {
+bool MapDownloader::start(MapsDownload& aService, TileMapsDownload* tileSource) {
     if (running) return false;
     service = &aService;
-    tileService = dynamic_cast<TileMapsDownload*>(&aService);
+    tileService = tileSource;
     const QString url = QString::fromStdString(service->getURLToDownload());
     finalPath = QDir(QString::fromStdString(service->getOutputPath()))
                     .filePath(QString::fromStdString(service->getOutputFileName()));

@@ -37,7 +37,8 @@ class MapDownloader : public QObject {
 
     // Starts downloading into the service's output folder; false (and failed emitted) when
     // it cannot start. The service must outlive the download.
-    bool start(MapsDownload& service);
+    // tileSource: the same service when it downloads tiles at one zoom (else null).
+    bool start(MapsDownload& service, TileMapsDownload* tileSource = nullptr);
     bool isRunning() const { return running; }
     // Stops at once and removes what was written.
     void cancel();

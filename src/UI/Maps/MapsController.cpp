@@ -8,6 +8,7 @@
 #include "SVClasses/SVViewManager.h"
 #include "SVClasses/UIProvider.h"
 #include "Toolkit/Exceptions.h"
+#include "UI/App/DesktopContext.h"
 #include "UI/Maps/GDALInfoView.h"
 #include "UI/Maps/ImageCalibrationController.h"
 #include "UI/Maps/MapDownloadSettingsController.h"
@@ -15,33 +16,58 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-MapsController::MapsController(MapManager& mapLibrary, SVViewManager* viewManager, OGLView* view, GTProperties* prefs,
-                               const QString& tileCache, QWidget* parent)
-    : QWidget(parent), maps(mapLibrary), manager(viewManager), expedia(std::make_unique<ExpediaMapsDownload>()),
-      landsat(std::make_unique<JPLSatDownload>()), tiles(std::make_unique<TileMapsDownload>()) {
+MapsController::MapsController(const DesktopContext& context, OGLView* view, QWidget* parent)
+    : QWidget(parent), maps(*context.maps), manager(context.viewManager),
+      expedia(std::make_unique<ExpediaMapsDownload>()), landsat(std::make_unique<JPLSatDownload>()),
+      tiles(std::make_unique<TileMapsDownload>()) {
     setObjectName("mapsPanel");
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     tabs = new QTabWidget;
     layout->addWidget(tabs);
-    info = new GDALInfoView(maps, viewManager, view);
+    info = new GDALInfoView(maps, manager, context.units, view);
     tabs->addTab(info, tr("Maps"));
     connect(info, &GDALInfoView::calibrateRequested, this, &MapsController::showCalibration);
 
-    const struct {
-        MapsDownload* service;
-        const char* key;
-        const char* title;
-    } services[] = {{expedia.get(), "ExpediaServer", "Expedia"},
-                    {landsat.get(), "LandsatServer", "Landsat"},
-                    {tiles.get(), "TileURLTemplate", "Web map tiles"}};
+    const QString tileCache = QString::fromStdString(context.supportFolder) + "TileCache";
+    const MapServiceFields services[] = {streetMapFields(), satelliteFields(), tileFields()};
     for (int i = 0; i < 3; ++i) {
         services[i].service->setOutputPath(maps.getDir());
-        downloads[i] = new MapDownloadSettingsController(*services[i].service, prefs, services[i].key, tileCache,
-                                                         viewManager, view);
+        downloads[i] =
+            new MapDownloadSettingsController(services[i], context.settings, tileCache, manager, context.units, view);
         tabs->addTab(downloads[i], tr(services[i].title));
         connect(downloads[i], &MapDownloadSettingsController::downloaded, this, &MapsController::imageDownloaded);
     }
+}
+
+MapServiceFields MapsController::streetMapFields() const {
+    MapServiceFields f;
+    f.service = expedia.get();
+    f.title = "Expedia";
+    f.addressKey = "ExpediaServer";
+    return f;
+}
+
+MapServiceFields MapsController::satelliteFields() const {
+    MapServiceFields f;
+    f.service = landsat.get();
+    f.title = "Landsat";
+    f.addressKey = "LandsatServer";
+    f.layerKey = "LandsatLayer";
+    JPLSatDownload* wms = landsat.get();
+    f.setLayer = [wms](const std::string& layer) { wms->setLayerOverride(layer); };
+    return f;
+}
+
+MapServiceFields MapsController::tileFields() const {
+    MapServiceFields f;
+    f.service = tiles.get();
+    f.title = "Web map tiles";
+    f.addressKey = "TileURLTemplate";
+    f.addressLabel = "Tile URL:";
+    f.addressExample = "https://tile.example.org/{z}/{x}/{y}.png";
+    f.tiles = tiles.get();
+    return f;
 }
 
 MapsController::~MapsController() {

@@ -4,15 +4,16 @@
 #pragma once
 
 #include "UI/Maps/ImageCalibrationController.h"
+#include "UI/Maps/MapServiceFields.h"
 
 #include <QPointer>
 
 #include <QWidget>
 #include <memory>
 
+struct DesktopContext;
 class ExpediaMapsDownload;
 class GDALInfoView;
-class GTProperties;
 class JPLSatDownload;
 class MapDownloadSettingsController;
 class QTabWidget;
@@ -24,9 +25,9 @@ class SVViewManager;
 class MapsController : public QWidget {
     Q_OBJECT
   public:
-    // prefs: the settings file (server addresses); tileCache: the folder of cached tiles.
-    MapsController(MapManager& maps, SVViewManager* viewManager, OGLView* view, GTProperties* prefs,
-                   const QString& tileCache, QWidget* parent = nullptr);
+    // The context's map library must be there; its settings file keeps the server addresses,
+    // its support folder the tile cache.
+    MapsController(const DesktopContext& context, OGLView* view, QWidget* parent = nullptr);
     ~MapsController() override;
 
     GDALInfoView* infoView() const { return info; }
@@ -47,6 +48,11 @@ class MapsController : public QWidget {
     void removeMap();
 
   private:
+    // The three download services, described for their settings panels.
+    MapServiceFields streetMapFields() const;
+    MapServiceFields satelliteFields() const;
+    MapServiceFields tileFields() const;
+
     MapManager& maps;
     SVViewManager* manager;
     GDALInfoView* info;

@@ -40,7 +40,7 @@ TrackInfoController::TrackInfoController(const DesktopContext& context, QWidget*
     pages->insertWidget(EmptyPage, empty);
     trackPage = new TrackInfoPage(pages);
     pages->insertWidget(TrackPage, trackPage);
-    waypointPage = new WaypointInfoPage(pages);
+    waypointPage = new WaypointInfoPage(context.symbolIcons, pages);
     pages->insertWidget(WaypointPage, waypointPage);
     layout->addWidget(pages);
     leg = new LegTable(content);

@@ -8,7 +8,6 @@
 #include "UI/Widgets/GTGeoCoordinatesView.h"
 #include "UI/Widgets/PositionField.h"
 #include "Waypoint/Waypoint.h"
-#include "World/SymbolIconSource.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -53,7 +52,8 @@ bool same(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)
 
 }  // namespace
 
-WaypointInfoPage::WaypointInfoPage(QWidget* parent) : QWidget(parent) {
+WaypointInfoPage::WaypointInfoPage(const WaypointIconTable* iconTable, QWidget* parent)
+    : QWidget(parent), icons(iconTable) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     title = new QLabel(this);
@@ -143,7 +143,6 @@ void WaypointInfoPage::showWaypoint(Waypoint* w, SVDocument* doc, const QString&
     QStringList offered;
     if (doc)
         for (const Waypoint* other : doc->getWaypointList()) offered << text(other->getSymbol());
-    const auto* icons = dynamic_cast<const WaypointIconTable*>(SymbolIconSource::shared());
     if (icons) offered << icons->symbols();
     QSet<QString> seen;
     symbol->clear();

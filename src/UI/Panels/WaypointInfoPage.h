@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+class WaypointIconTable;
 class GTGeoCoordinatesView;
 class QComboBox;
 class QLabel;
@@ -17,7 +18,8 @@ class WaypointImpl;
 class WaypointInfoPage : public QWidget {
     Q_OBJECT
   public:
-    explicit WaypointInfoPage(QWidget* parent = nullptr);
+    // icons: the pictures offered beside the symbols (may be null).
+    explicit WaypointInfoPage(const WaypointIconTable* icons, QWidget* parent = nullptr);
 
     // Shows the waypoint of the document (the waypoint stays owned by it).
     void showWaypoint(Waypoint* waypoint, SVDocument* document, const QString& documentName, const SVUnits& units);
@@ -31,6 +33,7 @@ class WaypointInfoPage : public QWidget {
     bool canDeleteWaypoint() const;
 
   private:
+    const WaypointIconTable* icons;
     QLineEdit* textField(const char* name, void (WaypointImpl::*setter)(const std::string&));
     // Applies an edit to the waypoint and tells the document.
     void edited();

@@ -1,7 +1,7 @@
 // The ground the 3D view shows: the bounding box of the scene's objects, the displayed
-// area grown from it by the enlargement on every side (or set by hand, which it keeps
-// until the next change of the objects' box), the projection centred on the first valid
-// box, the terrain cut to the area, and the camera fitted to the objects.
+// area grown from it by the enlargement on every side (or set by hand, kept until the box
+// changes or the area is grown again), the projection centred on the first valid box, the
+// terrain cut to the area, and the camera fitted to the objects.
 // Tells `notices` AREA_CHANGED whenever the displayed area is set.
 #pragma once
 

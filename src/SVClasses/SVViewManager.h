@@ -1,11 +1,19 @@
-// The single owner of the 3D view: the scene with its projection and terrain,
-// the objects contributed by open documents, the displayed area derived from
-// their bounding boxes, the user's view settings, the attribute templates of
-// new track and waypoint renderers, the draped map, and the pick/select/link
-// logic behind mouse clicks. Observers hear SELECTION_CHANGED, AREA_CHANGED,
-// LINK_CHANGED and ALTITUDES_CHANGED.
+// The single owner of the 3D view and the face the desktop and the tools see: it owns the
+// scene (World3D and its terrain), keeps the objects contributed by open documents and the
+// view settings ("VerticalScale", "AreaBBEnlargeFactor"), and hands each other duty to a
+// part of its own:
+//   ViewArea        the objects' bounding box, the displayed area, the projection centre,
+//                   the camera fitted to the objects;
+//   SceneTemplates  colours, renderer templates, the altitude source and QNH;
+//   DrapedMap       the map over the terrain and its texture;
+//   ViewSelection   the selected and linked objects, the front document, mouse and keys.
+// Observers hear SELECTION_CHANGED, AREA_CHANGED, LINK_CHANGED and ALTITUDES_CHANGED from it.
 #pragma once
 
+#include "SVClasses/DrapedMap.h"
+#include "SVClasses/SceneTemplates.h"
+#include "SVClasses/ViewArea.h"
+#include "SVClasses/ViewSelection.h"
 #include "Toolkit/Color.h"
 #include "Toolkit/GTObservable.h"
 #include "Toolkit/GTSettings.h"
@@ -25,21 +33,28 @@ class DocumentScene;
 class Map;
 class SVDocument;
 class Terrain;
-class Texture;
 class Waypoint;
 class World3D;
 class WorldObject;
 
 class SVViewManager : public GTSettings, public GTObserver {
   public:
-    static constexpr const char* SELECTION_CHANGED = "SELECTION_CHANGED";
-    static constexpr const char* AREA_CHANGED = "AREA_CHANGED";
-    static constexpr const char* LINK_CHANGED = "LINK_CHANGED";
+    static constexpr const char* SELECTION_CHANGED = ViewSelection::SELECTION_CHANGED;
+    static constexpr const char* AREA_CHANGED = ViewArea::AREA_CHANGED;
+    static constexpr const char* LINK_CHANGED = ViewSelection::LINK_CHANGED;
     // Sent when the open tracks' fixes show other altitudes.
     static constexpr const char* ALTITUDES_CHANGED = "ALTITUDES_CHANGED";
 
-    enum MouseAction { MouseMoved = 0, MouseDown = 1, MouseUp = 2, MouseDragged = 3, MouseDoubleClick = 4 };
-    enum Key { DeleteKey = 0, EscapeKey = 1, ReturnKey = 2 };
+    using MouseAction = ViewSelection::MouseAction;
+    static constexpr MouseAction MouseMoved = ViewSelection::MouseMoved;
+    static constexpr MouseAction MouseDown = ViewSelection::MouseDown;
+    static constexpr MouseAction MouseUp = ViewSelection::MouseUp;
+    static constexpr MouseAction MouseDragged = ViewSelection::MouseDragged;
+    static constexpr MouseAction MouseDoubleClick = ViewSelection::MouseDoubleClick;
+    using Key = ViewSelection::Key;
+    static constexpr Key DeleteKey = ViewSelection::DeleteKey;
+    static constexpr Key EscapeKey = ViewSelection::EscapeKey;
+    static constexpr Key ReturnKey = ViewSelection::ReturnKey;
 
     explicit SVViewManager(GTProperties& properties);
     ~SVViewManager() override;
@@ -53,21 +68,21 @@ class SVViewManager : public GTSettings, public GTObserver {
     void addObject(WorldObject* obj);
     void removeObject(WorldObject* obj);
     const std::list<WorldObject*>& getObjects() const { return objects; }
-    World3D* getWorld3D() const { return world3D; }
-    Terrain* getTerrain() const { return terrain; }
+    World3D* getWorld3D() const { return world3D.get(); }
+    Terrain* getTerrain() const { return terrain.get(); }
 
     // Area and view.
-    void updateBoundingBox();
-    void updateTerrainArea();
-    void setDisplayedArea(const GTRectangle& a);
-    const GTRectangle& getDisplayedArea() const { return area; }
-    const GTRectangle& getBoundingBox() const { return bbox; }
-    bool isProjectionInitialized() const { return projectionInitialized; }
-    const GTCylindricalEquidistantProjection& getProjection() const { return proj; }
-    void reset3DView();
+    void updateBoundingBox() { area->updateBoundingBox(); }
+    void updateTerrainArea() { area->updateTerrainArea(); }
+    void setDisplayedArea(const GTRectangle& a) { area->setDisplayedArea(a); }
+    const GTRectangle& getDisplayedArea() const { return area->getDisplayedArea(); }
+    const GTRectangle& getBoundingBox() const { return area->getBoundingBox(); }
+    bool isProjectionInitialized() const { return area->isProjectionInitialized(); }
+    const GTCylindricalEquidistantProjection& getProjection() const { return area->getProjection(); }
+    void reset3DView() { area->reset3DView(); }
     // Keeps the camera's angles and moves it so that every object (tracks and waypoints
     // with their altitudes) is in the picture. False when no object has a position.
-    bool fitToObjects();
+    bool fitToObjects() { return area->fitToObjects(); }
     void setAreaEnlargement(float f);
     float getAreaEnlargement() const { return areaBBFactor; }
     void setAltitudeZoomFactor(float z);
@@ -78,18 +93,18 @@ class SVViewManager : public GTSettings, public GTObserver {
     // ("AltitudeSource": 0 GNSS, 1 pressure; "AltitudeQNH"), applied to every open track and
     // to the documents opened next (AltitudeChoice); sends ALTITUDES_CHANGED.
     void setAltitudeSource(AltitudeSource source, float qnh);
-    AltitudeSource getAltitudeSource() const { return AltitudeChoice::current().source; }
-    float getAltitudeQnh() const { return AltitudeChoice::current().qnh; }
+    AltitudeSource getAltitudeSource() const { return templates.getAltitudeSource(); }
+    float getAltitudeQnh() const { return templates.getAltitudeQnh(); }
 
     // Colours and templates.
     void setColorGradient(const GTColorGradient& g);
-    const GTColorGradient& getColorGradient() const { return terrainColors; }
+    const GTColorGradient& getColorGradient() const { return templates.getColorGradient(); }
     void setSeaColor(const GTColor& c);
-    const GTColor& getSeaColor() const { return seaColor; }
+    const GTColor& getSeaColor() const { return templates.getSeaColor(); }
     void setSelectionColor(const GTColor& c);
-    const GTColor& getSelectionColor() const { return selectionColor; }
-    TrackRender& getAllTracksAttributes() { return trackRenderTempl; }
-    WaypointsRender& getAllWaypointsAttributes() { return wptRenderTempl; }
+    const GTColor& getSelectionColor() const { return templates.getSelectionColor(); }
+    TrackRender& getAllTracksAttributes() { return templates.getTrackTemplate(); }
+    WaypointsRender& getAllWaypointsAttributes() { return templates.getWaypointTemplate(); }
     void setAllTracksAttributes(const TrackRender& t);
     void applyDefaultTrackAttributes();
     void applyDefaultWaypointAttributes();
@@ -97,79 +112,60 @@ class SVViewManager : public GTSettings, public GTObserver {
     // The map draped over the terrain, in the current OpenGL context; an empty pointer removes
     // it. The previous map's texture is deleted first. Throws Exception when the map has no
     // geotransform (no map is shown then).
-    void setMap(const std::shared_ptr<Map>& aMap, bool modulate, bool divideBy2);
-    std::shared_ptr<Map> getMap() const { return map; }
-    void setModulateMap(bool modulate);
+    void setMap(const std::shared_ptr<Map>& aMap, bool modulate, bool divideBy2) {
+        drapedMap->setMap(aMap, modulate, divideBy2);
+    }
+    std::shared_ptr<Map> getMap() const { return drapedMap->getMap(); }
+    void setModulateMap(bool modulate) { drapedMap->setModulate(modulate); }
     // How the draped map's texture combines, wraps and what border it shows, for this run
     // (never saved); applied in the current OpenGL context and kept for maps draped later.
-    void setMapTextureOptions(const TextureGLOptions& options);
-    const TextureGLOptions& getMapTextureOptions() const { return textureOptions; }
+    void setMapTextureOptions(const TextureGLOptions& options) { drapedMap->setTextureOptions(options); }
+    const TextureGLOptions& getMapTextureOptions() const { return drapedMap->getTextureOptions(); }
 
     // Selection and links; every one notifies the observers.
-    void objectSelected(const SelectionResult& item);
-    void selectObject(WorldObject* toSelect, unsigned subItem);
-    void objectDeselected();
-    void objectsLinked(const SelectionResult& item1, const SelectionResult& item2, bool mouseReleased);
-    void objectUnlinked();
-    Waypoint* getSelectedObject() const { return selectedObj; }
-    Waypoint* getLinkedObject() const { return linkedObj; }
-    std::list<WorldObject*>::const_iterator getSelectedObjects() const { return selection.begin(); }
-    unsigned getSelectedObjectsNumber() const { return static_cast<unsigned>(selection.size()); }
-    SVDocument* getSelectedDocument() const;
+    void objectSelected(const SelectionResult& item) { selection->objectSelected(item); }
+    void selectObject(WorldObject* toSelect, unsigned subItem) { selection->selectObject(toSelect, subItem); }
+    void objectDeselected() { selection->objectDeselected(); }
+    void objectsLinked(const SelectionResult& item1, const SelectionResult& item2, bool /*mouseReleased*/) {
+        selection->objectsLinked(item1, item2);
+    }
+    void objectUnlinked() { selection->objectUnlinked(); }
+    Waypoint* getSelectedObject() const { return selection->getSelectedObject(); }
+    Waypoint* getLinkedObject() const { return selection->getLinkedObject(); }
+    std::list<WorldObject*>::const_iterator getSelectedObjects() const { return selection->getSelection().begin(); }
+    unsigned getSelectedObjectsNumber() const { return static_cast<unsigned>(selection->getSelection().size()); }
+    SVDocument* getSelectedDocument() const { return selection->getSelectedDocument(); }
     // The document a double-click on the ground adds its waypoint to when nothing is
     // selected (the frontmost one; not owned). It is forgotten when its objects leave.
-    void setFrontDocument(SVDocument* doc) { frontDocument = doc; }
-    SVDocument* getFrontDocument() const { return frontDocument; }
+    void setFrontDocument(SVDocument* doc) { selection->setFrontDocument(doc); }
+    SVDocument* getFrontDocument() const { return selection->getFrontDocument(); }
 
     // Input: window pixels with the origin at the bottom left.
-    bool mouseAction(MouseAction action, int x, int y);
-    bool keyAction(Key key);
+    bool mouseAction(MouseAction action, int x, int y) { return selection->mouseAction(action, x, y); }
+    bool keyAction(Key key) { return selection->keyAction(key); }
 
     void update(GTObservable* subject, const char* message) override;
 
   private:
     void displaySettingChanged();
-    void deselectAll();
-    void linkTo(const SelectionResult& from, const SelectionResult& to);
-    void unlink();
+    void showSelectionColor();
 
     static SVViewManager* sharedInstance;
 
-    GTRectangle bbox;
-    World3D* world3D = nullptr;
-    Terrain* terrain = nullptr;
-    GTRectangle area;
-    bool areaAutosize = true;
-    bool projectionInitialized = false;
-    std::list<WorldObject*> objects;
-    float areaBBFactor = 0.1f;
+    // The view settings.
     float zScale = 5.0f;
     GTSerializableValue<float> zScaleSetting{&zScale};
-    int altitudeSource = 0;
-    float altitudeQnh = STANDARD_QNH;
-    GTSerializableValue<int> altitudeSourceSetting{&altitudeSource};
-    GTSerializableValue<float> altitudeQnhSetting{&altitudeQnh};
+    float areaBBFactor = 0.1f;
     GTSerializableValue<float> areaBBFactorSetting{&areaBBFactor};
-    GTCylindricalEquidistantProjection proj;
-    // The scene's own projection until the first valid bounding box centres `proj`.
+    SceneTemplates templates;
+    // The scene's own projection until the first valid bounding box centres the area's.
     GTCylindricalEquidistantProjection defaultProj;
-    GTColor seaColor;
-    GTColorGradient terrainColors;
-    GTColorGradient varioGradient;
-    TrackRender trackRenderTempl;
-    WaypointsRender wptRenderTempl;
-    SelectionResult mouseDownResult;
-    int mouseDownX = 0;
-    int mouseDownY = 0;
-    SelectionResult lastResult;
-    Waypoint* selectedObj = nullptr;
-    Waypoint* linkedObj = nullptr;
-    std::list<WorldObject*> selection;
-    std::shared_ptr<Map> map;
-    Texture* texture = nullptr;
-    TextureGLOptions textureOptions;
-    GTColor selectionColor;
-    SVDocument* frontDocument = nullptr;
+    std::unique_ptr<World3D> world3D;
+    std::unique_ptr<Terrain> terrain;
+    std::list<WorldObject*> objects;
+    std::unique_ptr<ViewArea> area;
+    std::unique_ptr<ViewSelection> selection;
+    std::unique_ptr<DrapedMap> drapedMap;
     // How documents made while this manager is the shared one reach it.
     std::unique_ptr<DocumentScene> documentScene;
 };

@@ -8,7 +8,9 @@ MANIFEST (written by src/CMakeLists.txt) has lines "layer NAME [LOWER_LAYER...]"
 - a source of a core folder belongs to no layer, or to more than one;
 - a source includes a project header of a layer its own layer does not depend on,
   directly or through the layers below it;
-- a source outside UI/ includes Qt or a header of UI/.
+- a source outside UI/ includes Qt or a header of UI/;
+- a desktop source other than UI/App/main.cpp reaches a core global (the view manager,
+  the core object, the DEM catalogue or the units) instead of its DesktopContext.
 """
 import os
 import re
@@ -18,6 +20,9 @@ CORE_FOLDERS = ["Toolkit", "SVClasses", "Tracks", "Waypoint", "Document", "Eleva
                 "Devices", "Analysis"]
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 QT_HEADER = re.compile(r"^Q[A-Za-z]|^Qt[A-Za-z]*/")
+CORE_GLOBAL = re.compile(r"\bSVViewManager::shared\(|\bSkyvell::handle\(|\bElevation::shared\(|(?<![\w>.])::units\b|\bSVk\b")
+# The one desktop file that hands the program's core object to the desktop.
+DESKTOP_ENTRY = "UI/App/main.cpp"
 
 
 def read_manifest(path):
@@ -103,6 +108,17 @@ def main():
         for number, kind, header in includes(src, rel):
             if (kind == "<" and QT_HEADER.match(header)) or (kind == '"' and header.startswith("UI/")):
                 faults.append(f"src/{rel}:{number}: tools must not include Qt or the desktop ({header})")
+
+    for rel in sources(src, ["UI"]):
+        if rel == DESKTOP_ENTRY:
+            continue
+        with open(os.path.join(src, rel), encoding="utf-8", errors="replace") as f:
+            for number, line in enumerate(f, 1):
+                code = line.split("//", 1)[0]
+                m = CORE_GLOBAL.search(code)
+                if m:
+                    faults.append(f"src/{rel}:{number}: the desktop reaches {m.group(0).strip('(')} through its "
+                                  f"DesktopContext, not the global")
 
     if faults:
         print("Layer rules broken (docs/architecture.md):", file=sys.stderr)

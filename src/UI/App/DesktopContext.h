@@ -38,5 +38,6 @@ struct DesktopContext {
     // The core's parts of a started core; preferences, time zone and documents stay null.
     static DesktopContext ofCore(Skyvell& core);
 
-    bool hasCore() const { return viewManager && units; }
+    // Every part of a started core is there (the panels that need the core are made).
+    bool hasCore() const { return viewManager && units && elevation && maps && settings && coreNotices; }
 };

@@ -56,7 +56,6 @@ SVUnits::SVUnits(GTProperties& props)
 }
 
 SVUnits::~SVUnits() {
-    notifyObservers(GOING_AWAY);
     if (sharedInstance == this) sharedInstance = nullptr;
 }
 

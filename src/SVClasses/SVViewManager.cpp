@@ -38,8 +38,6 @@ SVViewManager::SVViewManager(GTProperties& properties) : GTSettings(properties),
 }
 
 SVViewManager::~SVViewManager() {
-    // The desktop's panels may outlive the core (tests start it again).
-    notifyObservers(GOING_AWAY);
     if (documentScene && SVDocument::getScene() == documentScene.get()) SVDocument::setScene(nullptr);
     // The terrain lets go of the map's texture before the texture goes.
     drapedMap.reset();

@@ -3,6 +3,9 @@
 // Observers compare change names by content, never by pointer.
 #pragma once
 
+#include "Toolkit/LifetimeToken.h"
+
+#include <memory>
 #include <vector>
 
 class GTObservable;
@@ -13,9 +16,9 @@ class GTObserver {
     virtual void update(GTObservable* source, const char* change) = 0;
 };
 
-// Keeps raw pointers to its observers and does not own them. By default it does not tell
-// them when it goes away, so an observer removes itself first or outlives the observable;
-// those that do tell send GOING_AWAY.
+// Keeps raw pointers to its observers: it neither owns them nor tells them when it
+// goes away, so an observer removes itself first or outlives the observable. One that may
+// outlive it asks lifetime() whether it is still there before it calls it again.
 class GTObservable {
   public:
     struct Entry {
@@ -25,9 +28,6 @@ class GTObservable {
 
     // The priority every caller in the program uses.
     static constexpr int PRIORITY_NORMAL = 0;
-    // Sent by an observable that says so from its destructor: its observers let go of it
-    // (whoever outlives it must not call it again).
-    static constexpr const char* GOING_AWAY = "GOING_AWAY";
 
     virtual ~GTObservable() = default;
 
@@ -42,6 +42,12 @@ class GTObservable {
 
     const std::vector<Entry>& getObservers() const { return observers; }
 
+    // Expires when this observable is destroyed; holding it keeps nothing alive.
+    std::weak_ptr<const void> lifetime() const { return alive.watch(); }
+
   protected:
     std::vector<Entry> observers;
+
+  private:
+    LifetimeToken alive;
 };

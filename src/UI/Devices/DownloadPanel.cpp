@@ -44,6 +44,29 @@ DownloadPanel::~DownloadPanel() {
 }
 
 void DownloadPanel::buildControls() {
+    auto* form = new QFormLayout;
+    addConnectionRows(form);
+    addFetchRows(form);
+    progressBar = new QProgressBar;
+    progressBar->setTextVisible(false);
+    progressText = new QLabel;
+    progressText->setObjectName("progressText");
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(progressBar);
+    layout->addWidget(progressText);
+    layout->addLayout(buildButtons());
+    progressL = std::make_unique<DownloadProgressListener>(progressBar, progressText);
+    progressL->setProgressType(PROGRESS_RAWVALUE);
+    connect(downloadButton, &QPushButton::clicked, this, &DownloadPanel::download);
+    connect(stopButton, &QPushButton::clicked, this, &DownloadPanel::cancel);
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(mergeBox, &QCheckBox::toggled, mergeTime, &QWidget::setEnabled);
+    stopButton->setEnabled(false);
+}
+
+// Which instrument, on which port, at which speed.
+void DownloadPanel::addConnectionRows(QFormLayout* form) {
     deviceMenu = new QComboBox;
     deviceMenu->setObjectName("deviceMenu");
     for (const DeviceKind& k : DeviceCatalog::kinds()) deviceMenu->addItem(QString::fromUtf8(k.title));
@@ -55,6 +78,13 @@ void DownloadPanel::buildControls() {
     speedMenu = new QComboBox;
     speedMenu->setObjectName("speedMenu");
     for (int s : DeviceCatalog::serialSpeeds()) speedMenu->addItem(QString::number(s));
+    form->addRow(tr("Device:"), deviceMenu);
+    form->addRow(tr("Port:"), portMenu);
+    form->addRow(tr("Speed (bit/s):"), speedMenu);
+}
+
+// What to fetch, and which track pieces to join.
+void DownloadPanel::addFetchRows(QFormLayout* form) {
     tracksBox = new QCheckBox(tr("Tracks"));
     waypointsBox = new QCheckBox(tr("Waypoints"));
     routesBox = new QCheckBox(tr("Routes"));
@@ -62,21 +92,6 @@ void DownloadPanel::buildControls() {
     mergeTime = new QSpinBox;
     mergeTime->setRange(0, MAX_MERGE_TIME);
     mergeTime->setSuffix(tr(" s apart"));
-    progressBar = new QProgressBar;
-    progressBar->setTextVisible(false);
-    progressText = new QLabel;
-    progressText->setObjectName("progressText");
-    trackCount = new QLabel;
-    trackCount->setObjectName("trackCount");
-    downloadButton = new QPushButton(tr("Download"));
-    stopButton = new QPushButton(tr("Stop"));
-    closeButton = new QPushButton(tr("Close"));
-    downloadButton->setDefault(true);
-
-    auto* form = new QFormLayout;
-    form->addRow(tr("Device:"), deviceMenu);
-    form->addRow(tr("Port:"), portMenu);
-    form->addRow(tr("Speed (bit/s):"), speedMenu);
     auto* fetch = new QHBoxLayout;
     fetch->addWidget(tracksBox);
     fetch->addWidget(waypointsBox);
@@ -86,24 +101,21 @@ void DownloadPanel::buildControls() {
     merge->addWidget(mergeBox);
     merge->addWidget(mergeTime);
     form->addRow(merge);
+}
+
+QHBoxLayout* DownloadPanel::buildButtons() {
+    trackCount = new QLabel;
+    trackCount->setObjectName("trackCount");
+    downloadButton = new QPushButton(tr("Download"));
+    stopButton = new QPushButton(tr("Stop"));
+    closeButton = new QPushButton(tr("Close"));
+    downloadButton->setDefault(true);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(trackCount, 1);
     buttons->addWidget(stopButton);
     buttons->addWidget(closeButton);
     buttons->addWidget(downloadButton);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addWidget(progressBar);
-    layout->addWidget(progressText);
-    layout->addLayout(buttons);
-
-    progressL = std::make_unique<DownloadProgressListener>(progressBar, progressText);
-    progressL->setProgressType(PROGRESS_RAWVALUE);
-    connect(downloadButton, &QPushButton::clicked, this, &DownloadPanel::download);
-    connect(stopButton, &QPushButton::clicked, this, &DownloadPanel::cancel);
-    connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(mergeBox, &QCheckBox::toggled, mergeTime, &QWidget::setEnabled);
-    stopButton->setEnabled(false);
+    return buttons;
 }
 
 bool DownloadPanel::scanPorts() {

@@ -17,6 +17,8 @@
 
 class DocumentController;
 class DownloadProgressListener;
+class QHBoxLayout;
+class QFormLayout;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -67,6 +69,9 @@ class DownloadPanel : public QDialog {
 
   private:
     void buildControls();
+    void addConnectionRows(QFormLayout* form);
+    void addFetchRows(QFormLayout* form);
+    QHBoxLayout* buildButtons();
     void restoreChoices();
     void saveChoices() const;
     DownloadChoices choices() const;

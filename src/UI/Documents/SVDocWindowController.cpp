@@ -62,10 +62,29 @@ SVDocWindowController::SVDocWindowController(SVNSDocument* document, const Deskt
     auto* layout = new QVBoxLayout(this);
     tabView = new QTabWidget;
     tabView->setObjectName("tabView");
+    tabView->addTab(buildTracksTable(), QString());
+    tabView->addTab(buildWaypointsPage(), QString());
+    layout->addWidget(tabView);
+    restoreColumnsAndSize();
+    connect(tracks->horizontalHeader(), &QWidget::customContextMenuRequested, this,
+            &SVDocWindowController::showTrackColumnMenu);
+    connect(tracks, &QTableWidget::itemSelectionChanged, this, &SVDocWindowController::trackRowChosen);
+    connect(waypoints, &QTableWidget::itemSelectionChanged, this, &SVDocWindowController::waypointRowChosen);
+    connect(doc, &SVNSDocument::changed, this, &SVDocWindowController::refresh);
+    refresh();
+}
+
+// The tracks, one a row, in the columns the user chose from the header's menu.
+QTableWidget* SVDocWindowController::buildTracksTable() {
     tracks = readOnlyTable("tracksTable");
     tracks->setSelectionMode(QAbstractItemView::SingleSelection);
     tracks->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
     tracks->horizontalHeader()->setToolTip(tr("Right-click to choose the columns"));
+    return tracks;
+}
+
+// The waypoints, sortable by any column, with the New and Delete buttons.
+QWidget* SVDocWindowController::buildWaypointsPage() {
     waypoints = readOnlyTable("waypointsTable");
     waypoints->setSelectionMode(QAbstractItemView::ExtendedSelection);
     waypoints->setColumnCount(static_cast<int>(DocumentTableText::waypointColumns().size()));
@@ -74,7 +93,6 @@ SVDocWindowController::SVDocWindowController(SVNSDocument* document, const Deskt
     waypoints->setHorizontalHeaderLabels(titles);
     waypoints->setSortingEnabled(true);
     waypoints->sortByColumn(0, Qt::AscendingOrder);
-    tabView->addTab(tracks, QString());
     auto* waypointPage = new QWidget;
     auto* waypointLayout = new QVBoxLayout(waypointPage);
     waypointLayout->setContentsMargins(0, 0, 0, 0);
@@ -89,9 +107,13 @@ SVDocWindowController::SVDocWindowController(SVNSDocument* document, const Deskt
     buttons->addWidget(newB);
     buttons->addWidget(deleteB);
     waypointLayout->addLayout(buttons);
-    tabView->addTab(waypointPage, QString());
-    layout->addWidget(tabView);
+    connect(newB, &QPushButton::clicked, this, &SVDocWindowController::newWaypoint);
+    connect(deleteB, &QPushButton::clicked, this, &SVDocWindowController::deleteWaypoint);
+    return waypointPage;
+}
 
+// The track columns and the window size kept from the last window (within sane bounds).
+void SVDocWindowController::restoreColumnsAndSize() {
     QSettings store;
     QStringList stored = store.value(SettingsKeys::DOCUMENT_COLUMNS).toStringList();
     std::vector<std::string> storedColumns;
@@ -100,15 +122,6 @@ SVDocWindowController::SVDocWindowController(SVNSDocument* document, const Deskt
     const int w = store.value(SettingsKeys::DOCUMENT_WINDOW_WIDTH, 0).toInt(),
               h = store.value(SettingsKeys::DOCUMENT_WINDOW_HEIGHT, 0).toInt();
     resize(w >= 200 && w <= 4000 ? w : 760, h >= 150 && h <= 3000 ? h : 320);
-
-    connect(tracks->horizontalHeader(), &QWidget::customContextMenuRequested, this,
-            &SVDocWindowController::showTrackColumnMenu);
-    connect(tracks, &QTableWidget::itemSelectionChanged, this, &SVDocWindowController::trackRowChosen);
-    connect(waypoints, &QTableWidget::itemSelectionChanged, this, &SVDocWindowController::waypointRowChosen);
-    connect(newB, &QPushButton::clicked, this, &SVDocWindowController::newWaypoint);
-    connect(deleteB, &QPushButton::clicked, this, &SVDocWindowController::deleteWaypoint);
-    connect(doc, &SVNSDocument::changed, this, &SVDocWindowController::refresh);
-    refresh();
 }
 
 void SVDocWindowController::refresh() {

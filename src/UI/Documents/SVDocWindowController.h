@@ -42,6 +42,9 @@ class SVDocWindowController : public QWidget {
     void resizeEvent(QResizeEvent* e) override;
 
   private:
+    QTableWidget* buildTracksTable();
+    QWidget* buildWaypointsPage();
+    void restoreColumnsAndSize();
     void fillTracks();
     void fillWaypoints();
     void showTrackColumnMenu(const QPoint& pos);

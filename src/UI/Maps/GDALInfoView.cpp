@@ -50,12 +50,21 @@ GDALInfoView::GDALInfoView(MapManager& mapLibrary, SVViewManager* viewManager, S
     list->setObjectName("mapList");
     list->setMaximumHeight(140);
     layout->addWidget(list);
-
     pages = new QStackedWidget;
     emptyText = new QLabel;
     emptyText->setObjectName("noMapText");
     emptyText->setWordWrap(true);
     pages->addWidget(emptyText);
+    pages->addWidget(buildDetailsPage());
+    layout->addWidget(pages, 1);
+    layout->addLayout(buildDrapeOptions());
+    layout->addLayout(buildButtons());
+    connectControls();
+    reloadList();
+}
+
+// The chosen map's size, bands, georeferencing and preview.
+QWidget* GDALInfoView::buildDetailsPage() {
     auto* details = new QWidget;
     auto* form = new QFormLayout(details);
     form->addRow(tr("Size:"), sizeText = new QLabel);
@@ -73,9 +82,10 @@ GDALInfoView::GDALInfoView(MapManager& mapLibrary, SVViewManager* viewManager, S
     progressLine = new QLabel;
     progressLine->setObjectName("progressLine");
     form->addRow(progressLine);
-    pages->addWidget(details);
-    layout->addWidget(pages, 1);
+    return details;
+}
 
+QHBoxLayout* GDALInfoView::buildDrapeOptions() {
     opaqueBox = new QCheckBox(tr("Opaque"));
     opaqueBox->setObjectName("opaqueBox");
     opaqueBox->setToolTip(tr("The map replaces the terrain colours instead of shading them"));
@@ -85,20 +95,24 @@ GDALInfoView::GDALInfoView(MapManager& mapLibrary, SVViewManager* viewManager, S
     auto* boxes = new QHBoxLayout;
     boxes->addWidget(opaqueBox);
     boxes->addWidget(compatibleBox);
-    layout->addLayout(boxes);
+    return boxes;
+}
 
+QHBoxLayout* GDALInfoView::buildButtons() {
     drapeButton = new QPushButton(tr("Drape"));
     drapeButton->setObjectName("drapeButton");
     removeButton = new QPushButton(tr("Remove Map"));
     removeButton->setObjectName("removeMapButton");
-    auto* rescanButton = new QPushButton(tr("Rescan"));
+    rescanButton = new QPushButton(tr("Rescan"));
     rescanButton->setObjectName("rescanButton");
     calibrateButton = new QPushButton(tr("Calibrate…"));
     calibrateButton->setObjectName("calibrateButton");
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {drapeButton, removeButton, rescanButton, calibrateButton}) buttons->addWidget(b);
-    layout->addLayout(buttons);
+    return buttons;
+}
 
+void GDALInfoView::connectControls() {
     connect(list, &QListWidget::currentRowChanged, this, [this] { showSelected(); });
     connect(drapeButton, &QPushButton::clicked, this, &GDALInfoView::drapeSelected);
     connect(removeButton, &QPushButton::clicked, this, &GDALInfoView::removeMap);
@@ -111,7 +125,6 @@ GDALInfoView::GDALInfoView(MapManager& mapLibrary, SVViewManager* viewManager, S
             if (glView) glView->doneCurrent();
         }
     });
-    reloadList();
 }
 
 void GDALInfoView::reloadList() {

@@ -13,6 +13,7 @@ class Map;
 class MapManager;
 class OGLView;
 class QCheckBox;
+class QHBoxLayout;
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -57,6 +58,10 @@ class GDALInfoView : public QWidget {
     void drapedMapChanged();
 
   private:
+    QWidget* buildDetailsPage();
+    QHBoxLayout* buildDrapeOptions();
+    QHBoxLayout* buildButtons();
+    void connectControls();
     void showPreview(const std::shared_ptr<Map>& map);
     void updateButtons();
 
@@ -76,6 +81,7 @@ class GDALInfoView : public QWidget {
     QCheckBox* opaqueBox;
     QCheckBox* compatibleBox;
     QPushButton* drapeButton;
+    QPushButton* rescanButton;
     QPushButton* removeButton;
     QPushButton* calibrateButton;
 };

@@ -39,7 +39,19 @@ ImageCalibrationController::ImageCalibrationController(QWidget* parent) : QDialo
     setObjectName("calibrationPanel");
     setWindowTitle(tr("Calibrate Map"));
     auto* layout = new QHBoxLayout(this);
+    layout->addLayout(buildImageColumn(), 1);
+    layout->addLayout(buildSettingsColumn());
+    connect(view, &CalibrationImageView::pointerMoved, this, &ImageCalibrationController::showPointer);
+    connect(view, &CalibrationImageView::clicked, this, &ImageCalibrationController::placeSelectedPoint);
+    connect(system, &CalibrationSystemBox::systemChanged, this, &ImageCalibrationController::refresh);
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+        if (writeCalibration()) accept();
+    });
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+}
 
+// The scanned image with its zoom buttons and the pointer's position.
+QVBoxLayout* ImageCalibrationController::buildImageColumn() {
     auto* left = new QVBoxLayout;
     auto* zoomBar = new QHBoxLayout;
     view = new CalibrationImageView;
@@ -72,28 +84,23 @@ ImageCalibrationController::ImageCalibrationController(QWidget* parent) : QDialo
     left->addLayout(zoomBar);
     left->addWidget(scroll, 1);
     left->addWidget(pointerText);
-    layout->addLayout(left, 1);
+    return left;
+}
 
+// The control points, the datum and projection, the coefficients, Save and Close.
+QVBoxLayout* ImageCalibrationController::buildSettingsColumn() {
     auto* right = new QVBoxLayout;
     right->addWidget(buildPointsBox());
     system = new CalibrationSystemBox(cal);
     right->addWidget(system);
     right->addWidget(buildCoefficientsBox());
-    auto* buttons = new QDialogButtonBox;
+    buttons = new QDialogButtonBox;
     saveButton = buttons->addButton(tr("Save"), QDialogButtonBox::AcceptRole);
     saveButton->setObjectName("saveCalibration");
     buttons->addButton(QDialogButtonBox::Close);
     right->addStretch();
     right->addWidget(buttons);
-    layout->addLayout(right);
-
-    connect(view, &CalibrationImageView::pointerMoved, this, &ImageCalibrationController::showPointer);
-    connect(view, &CalibrationImageView::clicked, this, &ImageCalibrationController::placeSelectedPoint);
-    connect(system, &CalibrationSystemBox::systemChanged, this, &ImageCalibrationController::refresh);
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
-        if (writeCalibration()) accept();
-    });
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    return right;
 }
 
 QWidget* ImageCalibrationController::buildPointsBox() {

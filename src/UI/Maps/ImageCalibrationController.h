@@ -11,6 +11,8 @@
 class CalibrationImageView;
 class CalibrationSystemBox;
 class PositionField;
+class QDialogButtonBox;
+class QVBoxLayout;
 class QButtonGroup;
 class QLabel;
 class QLineEdit;
@@ -49,6 +51,8 @@ class ImageCalibrationController : public QDialog {
     bool eventFilter(QObject* watched, QEvent* e) override;
 
   private:
+    QVBoxLayout* buildImageColumn();
+    QVBoxLayout* buildSettingsColumn();
     QWidget* buildPointsBox();
     QWidget* buildCoefficientsBox();
     void loadImage(const QString& sideFile);
@@ -70,6 +74,7 @@ class ImageCalibrationController : public QDialog {
     QRadioButton* byCoefficients;
     QLineEdit* coefficient[6];
     QLabel* coefficientUnit[6];
+    QDialogButtonBox* buttons = nullptr;
     QPushButton* saveButton;
     bool fitting = true;
 };

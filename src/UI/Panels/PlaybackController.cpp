@@ -34,6 +34,22 @@ PlaybackController::PlaybackController(const DesktopContext& context, QWidget* p
     : QWidget(parent), observer(context.viewManager, nullptr, [this](const std::string& c, bool u) { update(c, u); }) {
     setObjectName("playbackController");
     auto* layout = new QVBoxLayout(this);
+    layout->addLayout(buildPlayRow());
+    auto* form = new QFormLayout;
+    addStepRows(form);
+    addCameraRows(form);
+    othersCB = new QCheckBox(tr("Replay overlapping flights with it"), this);
+    othersCB->setObjectName("replayOthers");
+    othersCB->setChecked(true);
+    connect(othersCB, &QCheckBox::toggled, this, [this](bool on) { on ? showCompanions() : clearCompanions(); });
+    form->addRow(othersCB);
+    layout->addLayout(form);
+    layout->addStretch(1);
+    makeMenuActions();
+}
+
+// The play button and the replay's clock.
+QHBoxLayout* PlaybackController::buildPlayRow() {
     auto* top = new QHBoxLayout;
     playButton = new QPushButton(tr("Play"), this);
     playButton->setObjectName("playButton");
@@ -44,9 +60,10 @@ PlaybackController::PlaybackController(const DesktopContext& context, QWidget* p
     // A new time on every tick does not lay the panel out again.
     clock->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     top->addWidget(clock, 1);
-    layout->addLayout(top);
+    return top;
+}
 
-    auto* form = new QFormLayout;
+void PlaybackController::addStepRows(QFormLayout* form) {
     skipStepper = new QSpinBox(this);
     skipStepper->setObjectName("skipStepper");
     skipStepper->setRange(1, MAX_SKIP);
@@ -57,6 +74,10 @@ PlaybackController::PlaybackController(const DesktopContext& context, QWidget* p
     followTrackCB->setObjectName("followTrack");
     followTrackCB->setChecked(true);
     form->addRow(followTrackCB);
+}
+
+// How the camera follows the flight: tilt, the course it looks along, which way.
+void PlaybackController::addCameraRows(QFormLayout* form) {
     viewAngleWid = new QDoubleSpinBox(this);
     viewAngleWid->setObjectName("viewAngle");
     viewAngleWid->setRange(0, MAX_TILT);
@@ -82,14 +103,10 @@ PlaybackController::PlaybackController(const DesktopContext& context, QWidget* p
     direction->addWidget(forwardViewRB);
     direction->addWidget(backward);
     form->addRow(tr("Look:"), direction);
-    othersCB = new QCheckBox(tr("Replay overlapping flights with it"), this);
-    othersCB->setObjectName("replayOthers");
-    othersCB->setChecked(true);
-    connect(othersCB, &QCheckBox::toggled, this, [this](bool on) { on ? showCompanions() : clearCompanions(); });
-    form->addRow(othersCB);
-    layout->addLayout(form);
-    layout->addStretch(1);
+}
 
+// Play and Stop for the View menu.
+void PlaybackController::makeMenuActions() {
     play = new QAction(tr("Play"), this);
     play->setObjectName("playAction");
     connect(play, &QAction::triggered, this, &PlaybackController::startPlay);

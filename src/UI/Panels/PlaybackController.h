@@ -10,6 +10,8 @@
 #include <QWidget>
 
 struct DesktopContext;
+class QFormLayout;
+class QHBoxLayout;
 class QAction;
 class QCheckBox;
 class QDoubleSpinBox;
@@ -52,6 +54,10 @@ class PlaybackController : public QWidget {
     QCheckBox* companionsControl() const { return othersCB; }
 
   private:
+    QHBoxLayout* buildPlayRow();
+    void addStepRows(QFormLayout* form);
+    void addCameraRows(QFormLayout* form);
+    void makeMenuActions();
     void update(const std::string& change, bool fromUnits);
     TrackRender* selectedTrackRender() const;
     // The flights replayed beside the selected one show their fix at its fix's time.

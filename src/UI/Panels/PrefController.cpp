@@ -133,6 +133,13 @@ QWidget* PrefController::buildTimeZone() {
 QWidget* PrefController::buildTerrain() {
     auto* box = new QGroupBox(tr("Terrain"));
     auto* form = new QFormLayout(box);
+    addTerrainDetailRows(form);
+    addPolygonOffsetRows(form);
+    return box;
+}
+
+// How finely the ground is drawn and how heights are read between DEM samples.
+void PrefController::addTerrainDetailRows(QFormLayout* form) {
     meshResolution = new QSpinBox;
     meshResolution->setObjectName("meshResolution");
     meshResolution->setRange(1, static_cast<int>(Terrain::MAX_MESH_RESOLUTION));
@@ -149,6 +156,23 @@ QWidget* PrefController::buildTerrain() {
     form->addRow(tr("Terrain detail:"), terrainDetail);
     form->addRow(tr("Mesh resolution:"), meshResolution);
     form->addRow(tr("DEM interpolation:"), demInterp);
+    connect(meshResolution, &QSpinBox::editingFinished, this, [this] {
+        if (refreshing) return;
+        prefs.setMeshResolution(static_cast<unsigned>(meshResolution->value()));
+        changed();
+    });
+    connect(terrainDetail, QOverload<int>::of(&QComboBox::activated), this, [this](int index) {
+        prefs.setTerrainDetail(terrainDetail->itemData(index).toInt());
+        changed();
+    });
+    connect(demInterp, QOverload<int>::of(&QComboBox::activated), this, [this](int index) {
+        prefs.setInterpolation(index);
+        changed();
+    });
+}
+
+// How far the tracks' shadows are lifted off the ground, on hardware and on the software renderer.
+void PrefController::addPolygonOffsetRows(QFormLayout* form) {
     poEnable = new QCheckBox(tr("Lift the tracks' shadows off the ground (polygon offset)"));
     poEnable->setObjectName("poEnable");
     poFactor = offsetField("poFactor");
@@ -171,26 +195,12 @@ QWidget* PrefController::buildTerrain() {
         return row;
     }());
     form->addRow(QString(), poDefaultsB);
-    connect(meshResolution, &QSpinBox::editingFinished, this, [this] {
-        if (refreshing) return;
-        prefs.setMeshResolution(static_cast<unsigned>(meshResolution->value()));
-        changed();
-    });
-    connect(terrainDetail, QOverload<int>::of(&QComboBox::activated), this, [this](int index) {
-        prefs.setTerrainDetail(terrainDetail->itemData(index).toInt());
-        changed();
-    });
-    connect(demInterp, QOverload<int>::of(&QComboBox::activated), this, [this](int index) {
-        prefs.setInterpolation(index);
-        changed();
-    });
     connect(poDefaultsB, &QPushButton::clicked, this, [this] { polygonOffsetChanged(true); });
     connect(poEnable, &QCheckBox::clicked, this, [this] { polygonOffsetChanged(false); });
     for (QDoubleSpinBox* f : {poFactor, poUnits, poFactorSW, poUnitsSW})
         connect(f, &QDoubleSpinBox::editingFinished, this, [this] {
             if (!refreshing) polygonOffsetChanged(false);
         });
-    return box;
 }
 
 QWidget* PrefController::buildRenderer() {

@@ -14,6 +14,7 @@ class OGLView;
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -43,6 +44,8 @@ class PrefController : public QWidget {
     QWidget* buildUnits();
     QWidget* buildTimeZone();
     QWidget* buildTerrain();
+    void addTerrainDetailRows(QFormLayout* form);
+    void addPolygonOffsetRows(QFormLayout* form);
     QWidget* buildRenderer();
     QWidget* buildUpdateCheck();
     void addressEdited();

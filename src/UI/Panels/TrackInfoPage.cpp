@@ -39,7 +39,15 @@ TrackInfoPage::TrackInfoPage(QWidget* parent) : QWidget(parent) {
     bold.setBold(true);
     title->setFont(bold);
     layout->addWidget(title);
+    layout->addLayout(buildTexts());
+    layout->addWidget(buildFlightFigures());
+    layout->addWidget(buildFixBox());
+    layout->addWidget(buildRouteTable());
+    layout->addStretch(1);
+}
 
+// The log's descriptive texts, editable.
+QFormLayout* TrackInfoPage::buildTexts() {
     auto* texts = new QFormLayout;
     texts->addRow(tr("Pilot:"), infoField(PilotField, "pilotField"));
     texts->addRow(tr("Glider type:"), infoField(GliderTypeField, "gliderTypeField"));
@@ -49,8 +57,10 @@ TrackInfoPage::TrackInfoPage(QWidget* parent) : QWidget(parent) {
     comment->setFixedHeight(comment->fontMetrics().lineSpacing() * COMMENT_LINES + 12);
     comment->installEventFilter(this);
     texts->addRow(tr("Comment:"), comment);
-    layout->addLayout(texts);
+    return texts;
+}
 
+QGroupBox* TrackInfoPage::buildFlightFigures() {
     auto* flight = new QGroupBox(tr("Flight"), this);
     auto* figures = new QFormLayout(flight);
     figures->addRow(tr("Date:"), date = value("flightDate"));
@@ -61,8 +71,11 @@ TrackInfoPage::TrackInfoPage(QWidget* parent) : QWidget(parent) {
     figures->addRow(tr("Climb:"), climb = value("flightClimb"));
     figures->addRow(tr("Descent:"), descent = value("flightDescent"));
     figures->addRow(tr("Average speed:"), averageSpeed = value("flightAverageSpeed"));
-    layout->addWidget(flight);
+    return flight;
+}
 
+// The fix under the point number, with its values.
+QGroupBox* TrackInfoPage::buildFixBox() {
     auto* fix = new QGroupBox(tr("Fix"), this);
     auto* fixForm = new QFormLayout(fix);
     auto* stepper = new QHBoxLayout;
@@ -78,11 +91,15 @@ TrackInfoPage::TrackInfoPage(QWidget* parent) : QWidget(parent) {
     fixForm->addRow(tr("Position:"), position = value("fixPosition"));
     fixForm->addRow(tr("Vertical speed:"), verticalSpeed = value("fixVerticalSpeed"));
     fixForm->addRow(tr("Speed:"), speed = value("fixSpeed"));
-    layout->addWidget(fix);
     connect(pointBox, &QSpinBox::valueChanged, this, [this](int v) {
         if (!filling) emit pointChosen(static_cast<unsigned>(v));
     });
 
+    return fix;
+}
+
+// The declared task: each turnpoint with the distance to it.
+QTableWidget* TrackInfoPage::buildRouteTable() {
     route = new QTableWidget(0, ROUTE_COLUMNS, this);
     route->setObjectName("routeTable");
     route->setHorizontalHeaderLabels({tr("Turnpoint"), tr("Total"), tr("Leg"), tr("Course")});
@@ -90,8 +107,7 @@ TrackInfoPage::TrackInfoPage(QWidget* parent) : QWidget(parent) {
     route->setEditTriggers(QAbstractItemView::NoEditTriggers);
     route->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     route->horizontalHeader()->setStretchLastSection(true);
-    layout->addWidget(route);
-    layout->addStretch(1);
+    return route;
 }
 
 QLabel* TrackInfoPage::value(const char* name) {

@@ -6,6 +6,8 @@
 
 class FlightSummary;
 class PointNumberBox;
+class QGroupBox;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -36,6 +38,10 @@ class TrackInfoPage : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    QFormLayout* buildTexts();
+    QGroupBox* buildFlightFigures();
+    QGroupBox* buildFixBox();
+    QTableWidget* buildRouteTable();
     QLabel* value(const char* name);
     QLineEdit* infoField(int field, const char* name);
 

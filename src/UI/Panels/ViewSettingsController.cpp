@@ -53,6 +53,23 @@ ViewSettingsController::ViewSettingsController(const DesktopContext& context, OG
       vm(context.viewManager), view(glView) {
     setObjectName("viewSettings");
     auto* layout = new QVBoxLayout(this);
+    layout->addLayout(buildSceneRows());
+    layout->addWidget(buildAreaBox());
+    layout->addWidget(buildFogBox());
+    layout->addStretch();
+    connectScene();
+    connect(textureEnv, QOverload<int>::of(&QComboBox::activated), this, &ViewSettingsController::applyTexture);
+    connect(textureClamp, QOverload<int>::of(&QComboBox::activated), this, &ViewSettingsController::applyTexture);
+    connect(borderColor, &ColorWell::colorChosen, this, &ViewSettingsController::applyTexture);
+    connect(fogYesNoB, &QCheckBox::clicked, this, &ViewSettingsController::applyFog);
+    connect(fogTypeMenu, QOverload<int>::of(&QComboBox::activated), this, &ViewSettingsController::applyFog);
+    for (QDoubleSpinBox* f : {fogDensityTF, fogStartTF, fogEndTF})
+        connect(f, &QDoubleSpinBox::editingFinished, this, &ViewSettingsController::applyFog);
+    refresh();
+}
+
+// Vertical scale, wire frame and how the draped map is drawn.
+QFormLayout* ViewSettingsController::buildSceneRows() {
     auto* form = new QFormLayout;
     verticalScale = field("verticalScale", 0.1, 50, 1, 5);
     verticalScale->setSingleStep(0.5);
@@ -73,8 +90,10 @@ ViewSettingsController::ViewSettingsController(const DesktopContext& context, OG
     form->addRow(tr("Map texture:"), textureEnv);
     form->addRow(tr("Beyond the map:"), textureClamp);
     form->addRow(tr("Border colour:"), borderColor);
-    layout->addLayout(form);
+    return form;
+}
 
+QGroupBox* ViewSettingsController::buildAreaBox() {
     auto* areaBox = new QGroupBox(tr("Displayed area (degrees)"));
     auto* areaForm = new QFormLayout(areaBox);
     areaCorner = new GTGeoCoordinatesView;
@@ -94,8 +113,11 @@ ViewSettingsController::ViewSettingsController(const DesktopContext& context, OG
     auto* areaApply = new QPushButton(tr("Show This Area"));
     areaApply->setObjectName("areaApply");
     areaForm->addRow(QString(), areaApply);
-    layout->addWidget(areaBox);
+    connect(areaApply, &QPushButton::clicked, this, &ViewSettingsController::applyArea);
+    return areaBox;
+}
 
+QGroupBox* ViewSettingsController::buildFogBox() {
     auto* fogBox = new QGroupBox(tr("Fog"));
     auto* fogForm = new QFormLayout(fogBox);
     fogYesNoB = new QCheckBox(tr("Fog"));
@@ -116,9 +138,10 @@ ViewSettingsController::ViewSettingsController(const DesktopContext& context, OG
         row->addWidget(fogEndTF);
         return row;
     }());
-    layout->addWidget(fogBox);
-    layout->addStretch();
+    return fogBox;
+}
 
+void ViewSettingsController::connectScene() {
     connect(verticalScale, &QDoubleSpinBox::editingFinished, this, [this] {
         if (vm && static_cast<float>(verticalScale->value()) != vm->getAltitudeZoomFactor())
             vm->setAltitudeZoomFactor(static_cast<float>(verticalScale->value()));
@@ -140,15 +163,6 @@ ViewSettingsController::ViewSettingsController(const DesktopContext& context, OG
         vm->setModulateMap(on);
         if (view && view->context()) view->doneCurrent();
     });
-    connect(textureEnv, QOverload<int>::of(&QComboBox::activated), this, &ViewSettingsController::applyTexture);
-    connect(textureClamp, QOverload<int>::of(&QComboBox::activated), this, &ViewSettingsController::applyTexture);
-    connect(borderColor, &ColorWell::colorChosen, this, &ViewSettingsController::applyTexture);
-    connect(areaApply, &QPushButton::clicked, this, &ViewSettingsController::applyArea);
-    connect(fogYesNoB, &QCheckBox::clicked, this, &ViewSettingsController::applyFog);
-    connect(fogTypeMenu, QOverload<int>::of(&QComboBox::activated), this, &ViewSettingsController::applyFog);
-    for (QDoubleSpinBox* f : {fogDensityTF, fogStartTF, fogEndTF})
-        connect(f, &QDoubleSpinBox::editingFinished, this, &ViewSettingsController::applyFog);
-    refresh();
 }
 
 void ViewSettingsController::refresh() {

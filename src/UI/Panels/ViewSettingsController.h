@@ -14,6 +14,8 @@ class ColorWell;
 class OGLView;
 class QCheckBox;
 class QComboBox;
+class QFormLayout;
+class QGroupBox;
 class QDoubleSpinBox;
 
 class ViewSettingsController : public QWidget {
@@ -27,6 +29,10 @@ class ViewSettingsController : public QWidget {
     void refresh();
 
   private:
+    QFormLayout* buildSceneRows();
+    QGroupBox* buildAreaBox();
+    QGroupBox* buildFogBox();
+    void connectScene();
     void applyArea();
     void applyFog();
     // The texture choices, in the 3D view's OpenGL context.

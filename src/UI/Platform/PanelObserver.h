@@ -1,11 +1,12 @@
 // How a panel hears the core: the view manager's selection and link notices and the
-// units' changes reach one handler. The observer lets go of both when it goes, and of
-// either one that goes first (it says so: the core may end before the windows).
+// units' changes reach one handler. The observer lets go of both when it goes, unless
+// either is gone already (the core may end before the windows: tests start it again).
 #pragma once
 
 #include "Toolkit/GTObservable.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 
 class SVUnits;
@@ -25,11 +26,13 @@ class PanelObserver : public GTObserver {
     void update(GTObservable* source, const char* change) override;
 
     // Null once gone.
-    SVViewManager* viewManager() const { return manager; }
-    SVUnits* units() const { return observedUnits; }
+    SVViewManager* viewManager() const;
+    SVUnits* units() const;
 
   private:
     SVViewManager* manager;
     SVUnits* observedUnits;
+    std::weak_ptr<const void> managerLife;
+    std::weak_ptr<const void> unitsLife;
     Handler handler;
 };

@@ -1,6 +1,7 @@
 #include "Analysis/DocumentTableText.h"
 
 #include "SVClasses/SVUnits.h"
+#include "Toolkit/ClockText.h"
 #include "Tracks/Track.h"
 #include "Waypoint/Waypoint.h"
 
@@ -40,11 +41,7 @@ std::vector<std::string> visibleTrackColumns(const std::vector<std::string>& sto
 
 std::string duration(double seconds) {
     if (!std::isfinite(seconds) || seconds < 0 || seconds > 1e9) return "--:--:--";
-    const long total = static_cast<long>(seconds);
-    char text[32];
-    std::snprintf(text, sizeof text, "%d:%02d:%02d", static_cast<int>(total / 3600), static_cast<int>(total / 60 % 60),
-                  static_cast<int>(total % 60));
-    return text;
+    return durationText(std::trunc(seconds));  // whole seconds gone by
 }
 
 GTPositionFormater coordinateFormater(const GTPositionFormater& user) {

@@ -3,12 +3,14 @@
 #include <cmath>
 #include <cstdio>
 
+#include "Toolkit/ClockText.h"
+#include "Toolkit/TimeConstants.h"
+
 namespace {
 
-constexpr double HOUR = 3600.0;         // [s]
-constexpr double QUARTER_HOUR = 900.0;  // [s]
-constexpr double FIVE_MINUTES = 300.0;  // [s]
-constexpr long long SECONDS_PER_DAY = 86400;
+constexpr double HOUR = SECONDS_PER_HOUR;                 // [s]
+constexpr double QUARTER_HOUR = 15 * SECONDS_PER_MINUTE;  // [s]
+constexpr double FIVE_MINUTES = 5 * SECONDS_PER_MINUTE;   // [s]
 constexpr float LEVEL_WIDTHS[GraphAxis::LEVELS] = {1.0f, 1.0f, 0.5f};
 constexpr float TICK_SIZES[GraphAxis::LEVELS] = {10.0f, 7.0f, 5.0f};  // [pt]
 
@@ -36,16 +38,10 @@ int GraphAxis::levelOf(double v, const double sizes[LEVELS]) {
 }
 
 std::string GraphAxis::labelText(GraphScaleType type, double v, double levelSize, double tOffset) {
+    if (type == GraphTimeScale) return hoursMinutesText(std::llround(tOffset + v));
     char text[64];
-    if (type == GraphTimeScale) {
-        long long seconds = std::llround(tOffset + v) % SECONDS_PER_DAY;
-        if (seconds < 0) seconds += SECONDS_PER_DAY;
-        std::snprintf(text, sizeof text, "%d:%02d", static_cast<int>(seconds / 3600),
-                      static_cast<int>((seconds % 3600) / 60));
-    } else {
-        // + 0.0 turns -0 into 0, so that no "-0" appears.
-        std::snprintf(text, sizeof text, levelSize > 1.0 ? "%0.f" : "%0.1f", v + 0.0);
-    }
+    // + 0.0 turns -0 into 0, so that no "-0" appears.
+    std::snprintf(text, sizeof text, levelSize > 1.0 ? "%0.f" : "%0.1f", v + 0.0);
     return text;
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "Toolkit/ClockText.h"
 #include "Toolkit/GTUnits.h"
 
 namespace readout {
@@ -20,17 +21,8 @@ std::string ratio(double numerator, double denominator, int precision) {
 }
 
 std::string duration(double seconds) {
-    // Beyond a few million years no clock text makes sense (and llround would overflow).
-    constexpr double LONGEST = 1e14;
-    if (!std::isfinite(seconds) || std::fabs(seconds) > LONGEST) return MISSING;
-    constexpr long long SECONDS_PER_HOUR = 3600;
-    constexpr long long SECONDS_PER_MINUTE = 60;
-    const long long total = std::llround(std::fabs(seconds));
-    char text[40];
-    std::snprintf(text, sizeof text, "%s%lld:%02lld:%02lld", seconds < 0 && total != 0 ? "-" : "",
-                  total / SECONDS_PER_HOUR, (total % SECONDS_PER_HOUR) / SECONDS_PER_MINUTE,
-                  total % SECONDS_PER_MINUTE);
-    return text;
+    const std::string text = durationText(seconds);
+    return text.empty() ? MISSING : text;
 }
 
 }  // namespace readout

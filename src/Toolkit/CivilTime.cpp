@@ -1,10 +1,9 @@
 #include "Toolkit/CivilTime.h"
 
+#include "Toolkit/TimeConstants.h"
+
 namespace {
 
-constexpr std::int64_t SECONDS_PER_MINUTE = 60;
-constexpr std::int64_t SECONDS_PER_HOUR = 3600;
-constexpr std::int64_t SECONDS_PER_DAY = 86400;
 constexpr std::int64_t MONTHS_PER_YEAR = 12;
 // The Gregorian calendar repeats every 400 years: 146097 days an era. Counting from
 // 0000-03-01 puts the leap day at the end of each year; 719468 days lie between that
@@ -49,7 +48,7 @@ CivilTime civilFromSeconds(std::int64_t seconds) {
     t.month = static_cast<int>(monthIndex < 10 ? monthIndex + 3 : monthIndex - 9);
     t.year = yearOfEra + era * YEARS_PER_ERA + (t.month <= 2);
     t.hour = static_cast<int>(ofDay / SECONDS_PER_HOUR);
-    t.minute = static_cast<int>(ofDay / SECONDS_PER_MINUTE % 60);
+    t.minute = static_cast<int>(ofDay / SECONDS_PER_MINUTE % MINUTES_PER_HOUR);
     t.second = static_cast<int>(ofDay % SECONDS_PER_MINUTE);
     return t;
 }

@@ -2,6 +2,7 @@
 
 #include "Toolkit/CivilTime.h"
 #include "Toolkit/Exceptions.h"
+#include "Toolkit/TimeConstants.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -10,9 +11,6 @@ namespace gpxtime {
 
 namespace {
 
-constexpr long SECONDS_PER_MINUTE = 60;
-constexpr long SECONDS_PER_HOUR = 3600;
-constexpr long SECONDS_PER_DAY = 86400;
 // Years formatTime writes in four digits, which is all decodeTime reads back.
 constexpr long FIRST_YEAR = 0;
 constexpr long LAST_YEAR = 9999;

@@ -6,13 +6,11 @@
 #include <utility>
 #include <vector>
 
+#include "Toolkit/TimeConstants.h"
 #include "Tracks/Track.h"
 #include "Waypoint/Waypoint.h"
 
 namespace {
-constexpr long long SECONDS_PER_DAY = 86400;
-constexpr long long SECONDS_PER_HOUR = 3600;
-constexpr long long SECONDS_PER_MINUTE = 60;
 constexpr std::string_view SKYVELL_A_RECORD = "AXXX000Skyvell";
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "Tracks/IGCRecords.h"
 
 #include "Toolkit/CivilTime.h"
+#include "Toolkit/TimeConstants.h"
 
 #include <cmath>
 #include <limits>
@@ -12,7 +13,6 @@ namespace {
 constexpr double THOUSANDTHS_PER_DEGREE = 60000.0;  // minutes x 1000 in one degree
 constexpr double MAX_LATITUDE = 90.0;
 constexpr double MAX_LONGITUDE = 180.0;
-constexpr long long SECONDS_PER_DAY = 86400;
 constexpr int LAST_YEAR_OF_2000S = 49;  // two-digit years up to this one are 20xx
 
 // Column indices (0-based) of the records' fields.

@@ -3,6 +3,9 @@
 #include "Toolkit/Exceptions.h"
 #include "support/TestSupport.h"
 
+#include <chrono>
+#include <thread>
+
 std::string runDownload(const std::function<void()>& download) {
     std::string outcome;
     const bool ended = testsupport::returnsWithin(
@@ -17,4 +20,13 @@ std::string runDownload(const std::function<void()>& download) {
         },
         [] {});
     return ended ? outcome : "<hang>";
+}
+
+bool waitUntil(const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + testsupport::HANG_GUARD;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
 }

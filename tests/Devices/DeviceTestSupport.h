@@ -56,3 +56,7 @@ struct Downloaded {
 // Runs `download` on its own thread; "" when it returned, the exception's message
 // otherwise; "<hang>" when it did not end within the hang guard.
 std::string runDownload(const std::function<void()>& download);
+
+// Waits for `condition` to hold, checking it every few milliseconds: true when it does,
+// false when the hang guard ran out first.
+bool waitUntil(const std::function<bool()>& condition);

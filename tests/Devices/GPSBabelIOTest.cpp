@@ -14,15 +14,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <thread>
 
 #include <signal.h>
-
-using namespace std::chrono_literals;
 
 namespace {
 
@@ -199,8 +196,10 @@ TEST(GPSBabelIO, ChecksThePortAndSaysWhenGPSBabelIsMissingOrFails) {
 
 TEST(GPSBabelIO, StopEndsGPSBabel) {
     testsupport::TempDir dir;
-    // A child that never ends by itself: the download returns only if Stop ends it.
-    testsupport::writeFile(dir.path() / "slow", "#!/bin/sh\necho $$ > \"$(dirname \"$0\")/pid\"\n"
+    // A child that never ends by itself: the download returns only if Stop ends it. Its
+    // process id appears whole (renamed into place) once it runs.
+    testsupport::writeFile(dir.path() / "slow", "#!/bin/sh\nd=\"$(dirname \"$0\")\"\necho $$ > \"$d/pid.part\"\n"
+                                                "mv \"$d/pid.part\" \"$d/pid\"\n"
                                                 "echo '<?xml version=\"1.0\"?><gpx>'\nexec sleep 100000\n");
     std::filesystem::permissions(dir.path() / "slow", std::filesystem::perms::owner_all);
     GPSBabelIO io(Magellan);
@@ -208,12 +207,15 @@ TEST(GPSBabelIO, StopEndsGPSBabel) {
     io.setPort("/dev/null");
     io.setExecutable(dir.file("slow"));
     Downloaded got;
+    bool childRan = false;
     std::thread stopper([&] {
-        std::this_thread::sleep_for(300ms);
+        // Stop while the download waits on its running child.
+        childRan = waitUntil([&] { return std::filesystem::exists(dir.path() / "pid"); });
         io.interrupt();
     });
     EXPECT_EQ(runDownload([&] { io.downloadTracks(got.tracks, nullptr); }), "");
     stopper.join();
+    ASSERT_TRUE(childRan);
     EXPECT_TRUE(got.tracks.empty());
     // The child was ended and reaped, not left behind.
     const pid_t child = std::stoi(testsupport::readFile(dir.path() / "pid"));

@@ -11,10 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <thread>
-
-using namespace std::chrono_literals;
 
 TEST(PalmIO, ReadsPointLinesInDecimal) {
     PalmIO::Point p;
@@ -37,11 +34,13 @@ TEST(PalmIO, GroupsTheOrganisersPointsByDay) {
     RecordingListener progress;
     Downloaded got;
     std::thread organiser([&] {
-        std::this_thread::sleep_for(300ms);
-        link.send("4530.5000;611.2500;3280.84;130707;235958;\r\n4530.6000;611.3500;3290;130707;235959;\r\n");
-        link.send("4530.7000;611.4500;3300;140707;000000;\r\n");
-        std::this_thread::sleep_for(500ms);  // a pause: the transfer is over
-        link.send("4530.8000;611.5500;3310;140707;000001;\r\n");
+        // The port is open and set up once the download shows its progress as indeterminate.
+        if (!waitUntil([&] { return progress.indeterminate.load(); })) return;
+        // One write: however slow the machine, the reader finds each next line already
+        // there, and the only pause is the silence after the last one, which ends the
+        // transfer.
+        link.send("4530.5000;611.2500;3280.84;130707;235958;\r\n4530.6000;611.3500;3290;130707;235959;\r\n"
+                  "4530.7000;611.4500;3300;140707;000000;\r\n");
     });
     EXPECT_EQ(runDownload([&] { palm.downloadTracks(got.tracks, &progress); }), "");
     organiser.join();

@@ -153,3 +153,23 @@ TEST(SVNSDocument, OnlyRegularFilesAreReadAndOthersSayWhatTheyAre) {
         EXPECT_EQ(error.toStdString(), reason) << name;
     }
 }
+
+// Files that open but hold no document of a known type: the message tells which it was.
+TEST(SVNSDocument, UnknownEmptyAndMalformedFilesSayWhy) {
+    testsupport::TempDir dir;
+    testsupport::writeFile(dir.path() / "noise.bin", "\x01\x02\x03 not a flight");
+    testsupport::writeFile(dir.path() / "empty.igc", "");
+    testsupport::writeFile(dir.path() / "cut.gpx", "<gpx");
+    const std::pair<const char*, std::string> cases[] = {
+        {"noise.bin", "Unknown document type"},
+        {"empty.igc", std::string("The file could not be read as ") + DocumentFormat::IGC_TYPE},
+        {"cut.gpx", std::string("The file could not be read as ") + DocumentFormat::GPX_TYPE}};
+    for (const auto& [name, message] : cases) {
+        SVNSDocument doc;
+        QString error;
+        EXPECT_FALSE(doc.readFromFile(QString::fromStdString(dir.file(name)), &error)) << name;
+        EXPECT_EQ(error.toStdString(), message) << name;
+        EXPECT_TRUE(doc.fileName().isEmpty()) << name;
+        EXPECT_EQ(doc.coreDocument()->getTrackNumber(), 0u) << name;
+    }
+}

@@ -2,6 +2,7 @@
 
 #include "DemoTerrain.h"
 #include "Toolkit/Exceptions.h"
+#include "Toolkit/TimeConstants.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,7 +39,7 @@ constexpr double PRESSURE_OFFSET_M = -56.0;
 constexpr double PRESSURE_TEMPERATURE_FACTOR = 0.035;
 constexpr double PRESSURE_REFERENCE_M = 600.0;
 // Four hours of fixes: far more than the flight needs.
-constexpr std::size_t MAX_FIXES = 4 * 3600;
+constexpr std::size_t MAX_FIXES = 4 * SECONDS_PER_HOUR;
 
 double wrapAngle(double a) {
     while (a > M_PI) a -= 2 * M_PI;

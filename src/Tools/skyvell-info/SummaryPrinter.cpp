@@ -2,6 +2,7 @@
 
 #include "AnalysisPrinter.h"
 #include "Toolkit/CivilTime.h"
+#include "Toolkit/ClockText.h"
 
 #include <cmath>
 #include <cstdio>
@@ -71,19 +72,11 @@ std::string formatDate(long t) {
     return buf;
 }
 
-std::string formatTime(long t) {
-    const CivilTime c = civilFromSeconds(t);
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", c.hour, c.minute, c.second);
-    return buf;
-}
+std::string formatTime(long t) { return timeOfDayText(t); }
 
 std::string formatDuration(double seconds) {
-    if (!std::isfinite(seconds)) return "--";
-    const long long s = std::llround(std::fabs(seconds));
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "%s%lld:%02lld:%02lld", seconds < 0 ? "-" : "", s / 3600, s / 60 % 60, s % 60);
-    return buf;
+    const std::string text = durationText(seconds);
+    return text.empty() ? "--" : text;
 }
 
 std::string jsonString(const std::string& text) {

@@ -21,6 +21,7 @@
 #include "Analysis/FlightSummary.h"
 #include "Analysis/XCKmlRoute.h"
 #include "Analysis/XCRules.h"
+#include "Document/DocumentFile.h"
 #include "Document/DocumentFormat.h"
 #include "Document/DocumentFormats.h"
 #include "Document/SVDocument.h"
@@ -28,7 +29,6 @@
 #include "SummaryPrinter.h"
 #include "Toolkit/AsciiCase.h"
 #include "Toolkit/Exceptions.h"
-#include "Toolkit/RegularFileStream.h"
 #include "Toolkit/SafeFileWriter.h"
 #include "Tracks/KMLWriter.h"
 #include "Tracks/Track.h"
@@ -67,48 +67,12 @@ struct Options {
 
 // Reads one file into a document; on failure returns null and sets `error`.
 std::unique_ptr<SVDocument> readDocument(const std::string& path, std::string& type, std::string& error) {
-    // Only a regular file: a FIFO would hold the tool until something writes into it.
-    RegularFileStream in(path);
-    if (!in.isOpen()) {
-        error = "Could not open file (" + path + "): " + in.error();
-        return nullptr;
-    }
-    std::string head(TYPE_SNIFF_BYTES, '\0');
-    in.read(&head[0], static_cast<std::streamsize>(head.size()));
-    head.resize(static_cast<std::size_t>(in.gcount()));
-    if (in.bad()) {
-        error = "Error reading file (" + path + ")";
-        return nullptr;
-    }
-    if (head.empty()) {
-        error = "File is empty (" + path + ")";
-        return nullptr;
-    }
-    in.clear();
-    in.seekg(0);
-
-    type = typeNameForFile(path, head);
-    std::unique_ptr<DocumentFormat> format(type.empty() ? nullptr : formatForType(type));
-    if (!format) {
-        error = "Unknown file type, neither IGC nor GPX (" + path + ")";
-        return nullptr;
-    }
-    std::unique_ptr<SVDocument> doc;
     try {
-        doc.reset(format->readDocument(in));
+        return openDocumentFile(path, &type);
     } catch (const Exception& e) {
-        error = e.what() + " (" + path + ")";
-        return nullptr;
-    } catch (const std::exception& e) {
-        error = std::string(e.what()) + " (" + path + ")";
+        error = e.what();
         return nullptr;
     }
-    if (in.bad()) {
-        error = "Error reading file (" + path + ")";
-        return nullptr;
-    }
-    if (!doc) error = "Could not read document (" + path + ")";
-    return doc;
 }
 
 FileSummary summarize(const std::string& path, bool last, const XCRules& rules, bool score) {

@@ -3,8 +3,7 @@
 #include "World/OffscreenGLContext.h"
 
 #include "Analysis/XCScore.h"
-#include "Document/DocumentFormat.h"
-#include "Document/DocumentFormats.h"
+#include "Document/DocumentFile.h"
 #include "Document/SVDocument.h"
 #include "SVClasses/GDALUtils.h"
 #include "SVClasses/Map.h"
@@ -12,7 +11,6 @@
 #include "SVClasses/SVViewManager.h"
 #include "SVClasses/Skyvell.h"
 #include "Toolkit/Exceptions.h"
-#include "Toolkit/RegularFileStream.h"
 #include "Tracks/Track.h"
 #include "Tracks/TrackPoint.h"
 #include "World/RouteRender.h"
@@ -62,32 +60,9 @@ SceneRenderer::~SceneRenderer() {
     Skyvell::handle().getViewManager().setMap(nullptr, true, false);
 }
 
-std::unique_ptr<SVDocument> SceneRenderer::readDocument(const std::string& path) const {
-    // Only a regular file: a FIFO would hold the tool until something writes into it.
-    RegularFileStream in(path);
-    if (!in.isOpen()) throw IOException("Could not open file (" + path + "): " + in.error());
-    std::string head(TYPE_SNIFF_BYTES, '\0');
-    in.read(&head[0], static_cast<std::streamsize>(head.size()));
-    head.resize(static_cast<std::size_t>(in.gcount()));
-    if (head.empty()) throw BadDataException("File is empty (" + path + ")");
-    in.clear();
-    in.seekg(0);
-    const std::string type = typeNameForFile(path, head);
-    std::unique_ptr<DocumentFormat> format(type.empty() ? nullptr : formatForType(type));
-    if (!format) throw BadDataException("Unknown file type, neither IGC nor GPX (" + path + ")");
-    std::unique_ptr<SVDocument> doc;
-    try {
-        doc.reset(format->readDocument(in));
-    } catch (const Exception& e) {
-        throw BadDataException(e.what() + " (" + path + ")");
-    }
-    if (!doc) throw BadDataException("Could not read document (" + path + ")");
-    return doc;
-}
-
 void SceneRenderer::openDocuments() {
     for (const std::string& path : options.files) {
-        documents.push_back(readDocument(path));
+        documents.push_back(openDocumentFile(path));
         documents.back()->loadingFinished();
     }
 }

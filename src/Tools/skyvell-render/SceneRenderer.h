@@ -32,7 +32,6 @@ class SceneRenderer {
     std::vector<std::uint8_t> draw();
 
   private:
-    std::unique_ptr<SVDocument> readDocument(const std::string& path) const;
     std::shared_ptr<Map> findMap() const;
     void placeCamera();
 

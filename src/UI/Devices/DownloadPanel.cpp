@@ -4,6 +4,7 @@
 #include "Devices/DeviceCatalog.h"
 #include "Document/SVDocument.h"
 #include "SVClasses/UIProvider.h"
+#include "Toolkit/TimeConstants.h"
 #include "Tracks/Track.h"
 #include "UI/Devices/DownloadProgressListener.h"
 #include "UI/Documents/DocumentController.h"
@@ -28,7 +29,7 @@ namespace {
 constexpr int DEFAULT_DEVICE = 2;       // MLR SP24XC
 constexpr int DEFAULT_SPEED_INDEX = 2;  // 19200 bit/s
 constexpr int DEFAULT_MERGE_TIME = 60;  // [s]
-constexpr int MAX_MERGE_TIME = 24 * 3600;
+constexpr int MAX_MERGE_TIME = SECONDS_PER_DAY;
 }  // namespace
 
 DownloadPanel::DownloadPanel(QWidget* parent) : QDialog(parent) {

@@ -1,5 +1,6 @@
 #include "UI/Documents/SVNSDocument.h"
 
+#include "Document/DocumentFile.h"
 #include "Document/DocumentFormat.h"
 #include "Document/DocumentFormats.h"
 #include "Document/SVDocument.h"
@@ -102,11 +103,15 @@ bool SVNSDocument::readFromData(const QByteArray& data, const QString& typeName)
         std::fprintf(stderr, "Exception while loading data\n");
     }
     if (!loaded) return false;
+    takeContent(loaded, typeName);
+    return true;
+}
+
+void SVNSDocument::takeContent(SVDocument* loaded, const QString& typeName) {
     adopt(loaded);
     loaded->loadingFinished();
     type = typeName;
     emit changed();
-    return true;
 }
 
 QByteArray SVNSDocument::dataOfType(const QString& typeName) {
@@ -126,33 +131,31 @@ QByteArray SVNSDocument::dataOfType(const QString& typeName) {
 }
 
 bool SVNSDocument::readFromFile(const QString& p, QString* error) {
-    // Opened by the toolkit, which refuses anything but a regular file without blocking:
+    // Opened by the core, which refuses anything but a regular file without blocking:
     // QFile would wait for ever on a FIFO.
-    std::string why;
-    const int fd = openRegularFile(QFile::encodeName(p).toStdString(), why);
-    if (fd < 0) {
-        if (error) {
-            *error = QString::fromStdString(why) + ".";
-            (*error)[0] = (*error)[0].toUpper();
+    std::string typeName;
+    std::unique_ptr<SVDocument> loaded;
+    QString why;
+    try {
+        loaded = openDocumentFile(QFile::encodeName(p).toStdString(), &typeName);
+    } catch (const UnopenableFileException& e) {
+        why = QString::fromStdString(e.reason()) + ".";
+        why[0] = why[0].toUpper();
+    } catch (const IOException& e) {
+        why = QString::fromStdString(e.what());
+    } catch (const Exception& e) {
+        if (typeName.empty()) {
+            why = tr("Unknown document type");
+        } else {
+            std::fprintf(stderr, "Exception (%s) while loading data:%s\n", typeid(e).name(), e.what().c_str());
+            why = tr("The file could not be read as %1").arg(QString::fromStdString(typeName));
         }
+    }
+    if (!loaded) {
+        if (error) *error = why;
         return false;
     }
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        if (error) *error = file.errorString();
-        return false;
-    }
-    const QByteArray bytes = file.readAll();
-    const QString t = typeForFileName(p, bytes.left(static_cast<qsizetype>(TYPE_SNIFF_BYTES)));
-    if (t.isEmpty()) {
-        if (error) *error = tr("Unknown document type");
-        return false;
-    }
-    if (!readFromData(bytes, t)) {
-        if (error) *error = tr("The file could not be read as %1").arg(t);
-        return false;
-    }
+    takeContent(loaded.release(), QString::fromStdString(typeName));
     path = QFileInfo(p).absoluteFilePath();
     setEdited(false);
     // The content was announced before the name was known; the name counts too.

@@ -73,6 +73,8 @@ class SVNSDocument : public QObject {
     };
 
     void adopt(SVDocument* newDoc);
+    // Adopts a document just read as the content, of the given type, and announces it.
+    void takeContent(SVDocument* loaded, const QString& typeName);
 
     static std::map<const SVDocument*, SVNSDocument*> registry;
 

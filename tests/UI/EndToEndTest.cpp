@@ -1,5 +1,5 @@
-// The real application on a real flight over a real DEM: start-up on a
-// temporary support folder, the drawn picture, picking with the mouse,
+// The real application on the demo flight over the demo valley (generated at build
+// time): start-up on a temporary support folder, the drawn picture, picking with the mouse,
 // waypoints by double-click, saving and reopening, quitting with changes.
 #include "Document/SVDocument.h"
 #include "SVClasses/SVViewManager.h"
@@ -15,7 +15,6 @@
 #include "UI/ViewPixel.h"
 #include "Waypoint/GeoDB.h"
 #include "World/World3D.h"
-#include "support/SampleDems.h"
 #include "support/TestSupport.h"
 
 #include <QAction>
@@ -78,14 +77,13 @@ Rgb pixel(const QImage& img, int x, int y) {
 class EndToEnd : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        flight = testsupport::sharedData("igc/0246.igc");
-        if (!std::filesystem::exists(flight)) return;
+        flight = testsupport::generatedFixture("Flights/DemoFlight.igc");
+        const auto demoDems = testsupport::generatedFixture("DEMs");
+        if (!std::filesystem::exists(flight) || !std::filesystem::exists(demoDems / "DemoValley.dem")) return;
         support = std::make_unique<testsupport::TempDir>();
         const auto dems = support->path() / "DEMs";
         std::filesystem::create_directories(dems);
-        testsupport::TempDir generated;
-        if (!testsupport::makeSampleDemPairs(generated.path())) return;
-        for (const char* f : {"N42E001.hdr", "N42E001.dem"}) std::filesystem::copy_file(generated.path() / f, dems / f);
+        for (const char* f : {"DemoValley.hdr", "DemoValley.dem"}) std::filesystem::copy_file(demoDems / f, dems / f);
         app = std::make_unique<SkyvellApp>();
         SkyvellApp::Options options;
         options.supportDir = QString::fromStdString(support->path().string());
@@ -104,7 +102,7 @@ class EndToEnd : public ::testing::Test {
     }
 
     void SetUp() override {
-        if (!app) GTEST_SKIP() << "flight or DEM sample missing";
+        ASSERT_TRUE(app) << "generated flight or DEM missing (the build writes them): " << flight;
         if (app->documents()->documents().empty()) GTEST_SKIP() << "the application has quit";
         ASSERT_EQ(app->documents()->documents().size(), 1u);
     }
@@ -416,7 +414,9 @@ TEST_F(EndToEnd, FileExportAsKmlWritesTheFlightForGlobeViewers) {
 TEST_F(EndToEnd, PlainSaveOfAForeignFileWarnsOnce) {
     testsupport::TempDir out;
     const std::string copy = out.file("flight.igc");
-    std::filesystem::copy_file(flight, copy);
+    // The flight as another logger wrote it: its own first record.
+    const std::string log = testsupport::readFile(flight);
+    testsupport::writeFile(copy, "AXXX001" + log.substr(log.find_first_of("\r\n")));
     SVNSDocument* d = app->documents()->openFile(QString::fromStdString(copy));
     ASSERT_NE(d, nullptr);
     EXPECT_FALSE(d->coreDocument()->isCreatedWithThisProgram());

@@ -467,15 +467,31 @@ TEST_F(EndToEnd, DoubleClickOnAFixCentresTheViewOnIt) {
     vm().reset3DView();
 }
 
+namespace {
+
+// A bomb of nested entities (a billion copies of "lol" once expanded): the reader refuses it.
+std::string entityBomb() {
+    std::string text = "<?xml version=\"1.0\"?>\n<!DOCTYPE gpx [\n <!ENTITY lol \"lol\">\n";
+    for (int level = 1; level <= 9; ++level) {
+        const std::string below = level == 1 ? "&lol;" : "&lol" + std::to_string(level - 1) + ";";
+        text += " <!ENTITY lol" + std::to_string(level) + " \"";
+        for (int i = 0; i < 10; ++i) text += below;
+        text += "\">\n";
+    }
+    return text + "]>\n<gpx xmlns=\"http://www.topografix.com/GPX/1/1\" version=\"1.1\" creator=\"test\">"
+                  "<wpt lat=\"45\" lon=\"6\"><name>&lol9;</name></wpt></gpx>\n";
+}
+
+}  // namespace
+
 TEST_F(EndToEnd, FilesThatCannotBeReadAreReportedAndLeaveTheRestAlone) {
-    const auto empty = testsupport::sharedData("malformed/gpx/gpx-empty.gpx");
-    const auto bomb = testsupport::sharedData("malformed/gpx/gpx-billion-laughs.gpx");
-    SKIP_IF_MISSING(empty);
     testsupport::TempDir dir;
+    const std::string empty = dir.file("empty.gpx"), bomb = dir.file("bomb.gpx");
+    testsupport::writeFile(empty, "");
+    testsupport::writeFile(bomb, entityBomb());
     const std::string unknown = dir.file("notes.txt");
     testsupport::writeFile(unknown, "hello");
-    for (const std::string& path :
-         std::vector<std::string>{empty.string(), bomb.string(), unknown, dir.file("missing.igc")}) {
+    for (const std::string& path : std::vector<std::string>{empty, bomb, unknown, dir.file("missing.igc")}) {
         const size_t alerts = scripted->alerts.size();
         SVNSDocument* d = app->documents()->openFile(QString::fromStdString(path));
         if (d) {

@@ -24,6 +24,14 @@ TEST(SkyvellDemoTool, WritesTheDemoSupportFolder) {
                              "Flights/DemoFlight.igc", "Waypoints/DemoWaypoints.gpx"})
         EXPECT_TRUE(fs::is_regular_file(out / file)) << file;
     EXPECT_EQ(testsupport::readFile(out / "Flights/DemoFlight.igc").substr(0, 14), "AXXX000Skyvell");
+
+    // Without the map (what the tests read): the same files but the map.
+    const fs::path quick = dir.path() / "quick";
+    ASSERT_EQ(runDemoTool("--no-map '" + quick.string() + "'", &output), 0) << output;
+    EXPECT_FALSE(fs::exists(quick / "Maps"));
+    for (const char* file :
+         {"DEMs/DemoValley.hdr", "DEMs/DemoValley.dem", "Flights/DemoFlight.igc", "Waypoints/DemoWaypoints.gpx"})
+        EXPECT_EQ(testsupport::readFile(quick / file), testsupport::readFile(out / file)) << file;
     EXPECT_VALID_GPX_FILE(out / "Waypoints/DemoWaypoints.gpx");
 }
 
@@ -32,6 +40,9 @@ TEST(SkyvellDemoTool, BadArgumentsAndUnusableFoldersFail) {
     EXPECT_EQ(runDemoTool(""), 2);
     EXPECT_EQ(runDemoTool("a b"), 2);
     EXPECT_EQ(runDemoTool("--bogus"), 2);
+    EXPECT_EQ(runDemoTool("--no-map"), 2);
+    EXPECT_EQ(runDemoTool("--no-map a b"), 2);
+    EXPECT_EQ(runDemoTool("--bogus a"), 2);
     testsupport::TempDir dir;
     testsupport::writeFile(dir.path() / "file", "");
     std::string output;

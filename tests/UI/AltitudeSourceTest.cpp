@@ -30,7 +30,7 @@ struct Shown {
 
 class AltitudeSourceMenu : public FlightAppTest {
   protected:
-    // Skipped without the sample flight: there is no application to reset then.
+    // Without the generated flight there is no application to reset.
     void TearDown() override {
         if (app) vm().setAltitudeSource(AltitudeSource::Gnss, STANDARD_QNH);
     }

@@ -22,7 +22,6 @@
 #include "World/TrackRender.h"
 #include "World/WaypointsRender.h"
 #include "World/World3D.h"
-#include "support/SampleDems.h"
 #include "support/TestSupport.h"
 
 #include <gdal_priv.h>
@@ -47,7 +46,8 @@ namespace {
 
 const char* const WAYPOINTS_GPX = R"(<?xml version="1.0" encoding="UTF-8"?>
 <gpx version="1.1" creator="test" xmlns="http://www.topografix.com/GPX/1/1">
-<wpt lat="42.065" lon="1.482"><ele>1500</ele><name>Turn</name><sym>Flag</sym></wpt>
+<wpt lat="46.4400" lon="9.8750"><ele>1500</ele><name>Turn</name><sym>Flag</sym></wpt>
+<wpt lat="46.4800" lon="9.8600"><ele>1500</ele><name>Field</name><sym>Flag</sym></wpt>
 </gpx>
 )";
 
@@ -55,11 +55,10 @@ const char* const WAYPOINTS_GPX = R"(<?xml version="1.0" encoding="UTF-8"?>
 class AttributesPanels : public ::testing::Test {
   protected:
     void SetUp() override {
-        testsupport::TempDir generated;
-        if (!testsupport::makeSampleDemPairs(generated.path())) GTEST_SKIP() << "the sample DEM could not be made";
         const auto dems = support.path() / "DEMs";
         std::filesystem::create_directories(dems);
-        for (const char* f : {"N42E001.hdr", "N42E001.dem"}) std::filesystem::copy_file(generated.path() / f, dems / f);
+        for (const char* f : {"DemoValley.hdr", "DemoValley.dem"})
+            std::filesystem::copy_file(testsupport::generatedFixture("DEMs") / f, dems / f);
         testsupport::writeFile(support.path() / "shortA.igc", FlightAppTest::SHORT_A);
         testsupport::writeFile(support.path() / "turn.gpx", WAYPOINTS_GPX);
         start();
@@ -337,7 +336,7 @@ TEST_F(AttributesPanels, DemInformationShowsTheCatalogueOrTheAlertWhenItIsEmpty)
     DemInfoPanel* panel = window()->controller()->demPanel();
     ASSERT_TRUE(panel && panel->isVisible());
     ASSERT_EQ(panel->list()->count(), 1);
-    EXPECT_EQ(panel->list()->item(0)->text(), "N42E001.dem");
+    EXPECT_EQ(panel->list()->item(0)->text(), "DemoValley.dem");
     EXPECT_FALSE(panel->findChild<QLabel*>("demPicture")->pixmap().isNull());
     EXPECT_FALSE(panel->findChild<QLabel*>("demCorner")->text().isEmpty());
     EXPECT_TRUE(panel->findChild<QLabel*>("demGrid")->text().endsWith("°"));

@@ -55,9 +55,7 @@ int occurrences(const std::string& path, const std::string& what) {
 class DocumentWindow : public ::testing::Test {
   protected:
     void SetUp() override {
-        const auto gpx = testsupport::sharedData("gpx/cerknicko-jezero.gpx");
-        if (!std::filesystem::exists(gpx)) GTEST_SKIP() << "sample file missing: " << gpx;
-        std::filesystem::copy_file(gpx, support.path() / "lake.gpx");
+        std::filesystem::copy_file(testsupport::testData("gpx/tracks-and-waypoints.gpx"), support.path() / "lake.gpx");
         app = std::make_unique<SkyvellApp>(Skyvell::handle());
         SkyvellApp::Options options;
         options.supportDir = QString::fromStdString(support.path().string());

@@ -52,14 +52,14 @@ TEST(ProgressText, ComposesTheStatusLine) {
 
 namespace {
 
-// A flight over the sample DEM tile N42E001, in two pieces 20 s apart.
+// A flight over the demo valley, in two pieces 20 s apart.
 std::vector<MlrFix> flightOverTheTile() {
     std::vector<MlrFix> fixes;
     const std::int64_t t0 = 1183900000;
     for (int i = 0; i < 160; ++i) {
         const double a = i * 0.3;  // thermalling circles along a north-eastward glide
-        fixes.push_back({t0 + 4 * i + (i >= 80 ? 20 : 0), 42.40 + 0.0008 * i + 0.002 * std::sin(a),
-                         1.40 + 0.001 * i + 0.0025 * std::cos(a), 18000 + 40 * i, i == 0 || i == 80});
+        fixes.push_back({t0 + 4 * i + (i >= 80 ? 20 : 0), 46.45 + 0.0008 * i + 0.002 * std::sin(a),
+                         9.70 + 0.001 * i + 0.0025 * std::cos(a), 18000 + 40 * i, i == 0 || i == 80});
     }
     return fixes;
 }
@@ -70,7 +70,8 @@ TEST(DownloadPanel, DownloadsFromAnEmulatedReceiverIntoANewDocument) {
     uitest::app();
     testsupport::TempDir support;
     std::filesystem::create_directories(support.path() / "DEMs");
-    if (!testsupport::makeSampleDemPairs(support.path() / "DEMs")) GTEST_SKIP() << "sample DEMs missing";
+    for (const char* f : {"DemoValley.hdr", "DemoValley.dem"})
+        std::filesystem::copy_file(testsupport::generatedFixture("DEMs") / f, support.path() / "DEMs" / f);
     MlrEmulator receiver;
     receiver.fixes = flightOverTheTile();
     receiver.pointsPerSentence = 20;

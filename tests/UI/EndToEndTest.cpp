@@ -1,5 +1,5 @@
-// The real application on a real flight over a real DEM: start-up on a
-// temporary support folder, the drawn picture, picking with the mouse,
+// The real application on the demo flight over the demo valley (generated at build
+// time): start-up on a temporary support folder, the drawn picture, picking with the mouse,
 // waypoints by double-click, saving and reopening, quitting with changes.
 #include "Document/SVDocument.h"
 #include "SVClasses/SVViewManager.h"
@@ -15,7 +15,6 @@
 #include "UI/ViewPixel.h"
 #include "Waypoint/GeoDB.h"
 #include "World/World3D.h"
-#include "support/SampleDems.h"
 #include "support/TestSupport.h"
 
 #include <QAction>
@@ -78,14 +77,13 @@ Rgb pixel(const QImage& img, int x, int y) {
 class EndToEnd : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        flight = testsupport::sharedData("igc/0246.igc");
-        if (!std::filesystem::exists(flight)) return;
+        flight = testsupport::generatedFixture("Flights/DemoFlight.igc");
+        const auto demoDems = testsupport::generatedFixture("DEMs");
+        if (!std::filesystem::exists(flight) || !std::filesystem::exists(demoDems / "DemoValley.dem")) return;
         support = std::make_unique<testsupport::TempDir>();
         const auto dems = support->path() / "DEMs";
         std::filesystem::create_directories(dems);
-        testsupport::TempDir generated;
-        if (!testsupport::makeSampleDemPairs(generated.path())) return;
-        for (const char* f : {"N42E001.hdr", "N42E001.dem"}) std::filesystem::copy_file(generated.path() / f, dems / f);
+        for (const char* f : {"DemoValley.hdr", "DemoValley.dem"}) std::filesystem::copy_file(demoDems / f, dems / f);
         app = std::make_unique<SkyvellApp>(Skyvell::handle());
         SkyvellApp::Options options;
         options.supportDir = QString::fromStdString(support->path().string());
@@ -104,7 +102,7 @@ class EndToEnd : public ::testing::Test {
     }
 
     void SetUp() override {
-        if (!app) GTEST_SKIP() << "flight or DEM sample missing";
+        ASSERT_TRUE(app) << "generated flight or DEM missing (the build writes them): " << flight;
         if (app->documents()->documents().empty()) GTEST_SKIP() << "the application has quit";
         ASSERT_EQ(app->documents()->documents().size(), 1u);
     }
@@ -416,7 +414,9 @@ TEST_F(EndToEnd, FileExportAsKmlWritesTheFlightForGlobeViewers) {
 TEST_F(EndToEnd, PlainSaveOfAForeignFileWarnsOnce) {
     testsupport::TempDir out;
     const std::string copy = out.file("flight.igc");
-    std::filesystem::copy_file(flight, copy);
+    // The flight as another logger wrote it: its own first record.
+    const std::string log = testsupport::readFile(flight);
+    testsupport::writeFile(copy, "AXXX001" + log.substr(log.find_first_of("\r\n")));
     SVNSDocument* d = app->documents()->openFile(QString::fromStdString(copy));
     ASSERT_NE(d, nullptr);
     EXPECT_FALSE(d->coreDocument()->isCreatedWithThisProgram());
@@ -467,15 +467,31 @@ TEST_F(EndToEnd, DoubleClickOnAFixCentresTheViewOnIt) {
     vm().reset3DView();
 }
 
+namespace {
+
+// A bomb of nested entities (a billion copies of "lol" once expanded): the reader refuses it.
+std::string entityBomb() {
+    std::string text = "<?xml version=\"1.0\"?>\n<!DOCTYPE gpx [\n <!ENTITY lol \"lol\">\n";
+    for (int level = 1; level <= 9; ++level) {
+        const std::string below = level == 1 ? "&lol;" : "&lol" + std::to_string(level - 1) + ";";
+        text += " <!ENTITY lol" + std::to_string(level) + " \"";
+        for (int i = 0; i < 10; ++i) text += below;
+        text += "\">\n";
+    }
+    return text + "]>\n<gpx xmlns=\"http://www.topografix.com/GPX/1/1\" version=\"1.1\" creator=\"test\">"
+                  "<wpt lat=\"45\" lon=\"6\"><name>&lol9;</name></wpt></gpx>\n";
+}
+
+}  // namespace
+
 TEST_F(EndToEnd, FilesThatCannotBeReadAreReportedAndLeaveTheRestAlone) {
-    const auto empty = testsupport::sharedData("malformed/gpx/gpx-empty.gpx");
-    const auto bomb = testsupport::sharedData("malformed/gpx/gpx-billion-laughs.gpx");
-    SKIP_IF_MISSING(empty);
     testsupport::TempDir dir;
+    const std::string empty = dir.file("empty.gpx"), bomb = dir.file("bomb.gpx");
+    testsupport::writeFile(empty, "");
+    testsupport::writeFile(bomb, entityBomb());
     const std::string unknown = dir.file("notes.txt");
     testsupport::writeFile(unknown, "hello");
-    for (const std::string& path :
-         std::vector<std::string>{empty.string(), bomb.string(), unknown, dir.file("missing.igc")}) {
+    for (const std::string& path : std::vector<std::string>{empty, bomb, unknown, dir.file("missing.igc")}) {
         const size_t alerts = scripted->alerts.size();
         SVNSDocument* d = app->documents()->openFile(QString::fromStdString(path));
         if (d) {

@@ -15,7 +15,6 @@
 #include "UI/View/OGLView.h"
 #include "UI/ViewPixel.h"
 #include "World/World3D.h"
-#include "support/SampleDems.h"
 #include "support/TestSupport.h"
 
 #include <QDockWidget>
@@ -24,41 +23,39 @@
 
 #include <cmath>
 
-const char* const FlightAppTest::SHORT_A = "AXXX001\r\nHFDTE071023\r\nHFPLTPILOT:Short A\r\n"
-                                           "B1200004206000N00148000EA0150001500\r\n"
-                                           "B1200104206200N00148000EA0149001490\r\n"
-                                           "B1200204206400N00148000EA0148001480\r\n"
-                                           "B1200304206600N00148000EA0147001470\r\n"
-                                           "B1200404206800N00148000EA0146001460\r\n"
-                                           "B1200504207000N00148000EA0145001450\r\n"
-                                           "B1200604207200N00148000EA0144001440\r\n"
-                                           "B1200704207400N00148000EA0143001430\r\n"
-                                           "B1200804207600N00148000EA0142001420\r\n"
-                                           "B1200904207800N00148000EA0141001410\r\n";
+const char* const FlightAppTest::SHORT_A = "AXXX001\r\nHFDTE120726\r\nHFPLTPILOT:Short A\r\n"
+                                           "B1200004627900N00951000EA0150001500\r\n"
+                                           "B1200104628100N00951000EA0149001490\r\n"
+                                           "B1200204628300N00951000EA0148001480\r\n"
+                                           "B1200304628500N00951000EA0147001470\r\n"
+                                           "B1200404628700N00951000EA0146001460\r\n"
+                                           "B1200504628900N00951000EA0145001450\r\n"
+                                           "B1200604629100N00951000EA0144001440\r\n"
+                                           "B1200704629300N00951000EA0143001430\r\n"
+                                           "B1200804629500N00951000EA0142001420\r\n"
+                                           "B1200904629700N00951000EA0141001410\r\n";
 
-const char* const FlightAppTest::SHORT_B = "AXXX001\r\nHFDTE071023\r\nHFPLTPILOT:Short B\r\n"
-                                           "B1200054205500N00149000EA0000001400\r\n"
-                                           "B1200254205600N00149000EA0000001400\r\n"
-                                           "B1200454205700N00149000EA0000001400\r\n"
-                                           "B1201054205800N00149000EA0000001400\r\n"
-                                           "B1201254205900N00149000EA0000001400\r\n"
-                                           "B1201454206000N00149000EA0000001400\r\n";
+const char* const FlightAppTest::SHORT_B = "AXXX001\r\nHFDTE120726\r\nHFPLTPILOT:Short B\r\n"
+                                           "B1200054628400N00951600EA0000001400\r\n"
+                                           "B1200254628500N00951600EA0000001400\r\n"
+                                           "B1200454628600N00951600EA0000001400\r\n"
+                                           "B1201054628700N00951600EA0000001400\r\n"
+                                           "B1201254628800N00951600EA0000001400\r\n"
+                                           "B1201454628900N00951600EA0000001400\r\n";
 
 std::unique_ptr<testsupport::TempDir> FlightAppTest::support;
 std::unique_ptr<SkyvellApp> FlightAppTest::app;
-std::string FlightAppTest::skipReason;
+std::string FlightAppTest::setUpFault;
 
 void FlightAppTest::SetUpTestSuite() {
-    const auto flight = testsupport::sharedData("igc/0246.igc");
-    skipReason = "sample flight missing: " + flight.string();
-    if (!std::filesystem::exists(flight)) return;
+    const auto flight = testsupport::generatedFixture("Flights/DemoFlight.igc");
+    const auto demoDems = testsupport::generatedFixture("DEMs");
+    setUpFault = "generated fixture missing (the build writes it): " + flight.string();
+    if (!std::filesystem::exists(flight) || !std::filesystem::exists(demoDems / "DemoValley.dem")) return;
     support = std::make_unique<testsupport::TempDir>();
     const auto dems = support->path() / "DEMs";
     std::filesystem::create_directories(dems);
-    testsupport::TempDir generated;
-    skipReason = "the sample DEM could not be made";
-    if (!testsupport::makeSampleDemPairs(generated.path())) return;
-    for (const char* f : {"N42E001.hdr", "N42E001.dem"}) std::filesystem::copy_file(generated.path() / f, dems / f);
+    for (const char* f : {"DemoValley.hdr", "DemoValley.dem"}) std::filesystem::copy_file(demoDems / f, dems / f);
     testsupport::writeFile(support->path() / "shortA.igc", SHORT_A);
     testsupport::writeFile(support->path() / "shortB.igc", SHORT_B);
     app = std::make_unique<SkyvellApp>(Skyvell::handle());
@@ -69,7 +66,7 @@ void FlightAppTest::SetUpTestSuite() {
     app->start(options);
     if (!QTest::qWaitForWindowExposed(app->mainWindow())) std::fprintf(stderr, "main window not exposed\n");
     waitForFrame();
-    skipReason.clear();
+    setUpFault.clear();
 }
 
 void FlightAppTest::TearDownTestSuite() {
@@ -78,7 +75,7 @@ void FlightAppTest::TearDownTestSuite() {
 }
 
 void FlightAppTest::SetUp() {
-    if (!skipReason.empty()) GTEST_SKIP() << skipReason;
+    ASSERT_EQ(setUpFault, "");
     ASSERT_EQ(app->documents()->documents().size(), 3u);
 }
 

@@ -1,6 +1,7 @@
-// The real application on igc/0246.igc over its DEM, with two short flights written by the
-// test in the same place and hour, for the tests of the analysis panels: start-up, the
-// documents and their tracks, the panels in their docks, and real clicks on fixes.
+// The real application on the demo flight over the demo valley (both generated at build
+// time), with two short flights written by the test in the same place and hour, for the
+// tests of the analysis panels: start-up, the documents and their tracks, the panels in
+// their docks, and real clicks on fixes.
 #pragma once
 
 #include <QPointF>
@@ -28,9 +29,10 @@ class TempDir;
 
 class FlightAppTest : public ::testing::Test {
   public:
-    // Ten fixes 10 s apart from 12:00:00 UTC, gliding north at 1500 m down to 1410 m.
+    // Ten fixes 10 s apart from 12:00:00 UTC, gliding due north at 1500 m down to 1410 m
+    // (across the demo valley, while the demo flight is in the air).
     static const char* const SHORT_A;
-    // Six fixes 20 s apart from 12:00:05 UTC, at 1400 m.
+    // Six fixes 20 s apart from 12:00:05 UTC, at 1400 m over the valley floor east of A.
     static const char* const SHORT_B;
 
   protected:
@@ -44,8 +46,8 @@ class FlightAppTest : public ::testing::Test {
     static TrackInfoController* info();
     static SVGraphController* graph();
     static PlaybackController* playback();
-    // The documents: the real flight and the two short ones.
-    static SVNSDocument* flightDoc() { return document("0246.igc"); }
+    // The documents: the demo flight and the two short ones.
+    static SVNSDocument* flightDoc() { return document("DemoFlight.igc"); }
     static SVNSDocument* document(const std::string& fileName);
     static Track* trackOf(SVNSDocument* doc);
     static TrackRender* renderOf(SVNSDocument* doc);
@@ -60,5 +62,6 @@ class FlightAppTest : public ::testing::Test {
 
     static std::unique_ptr<testsupport::TempDir> support;
     static std::unique_ptr<SkyvellApp> app;
-    static std::string skipReason;
+    // Why the application could not be started ("" once it is): each test fails with it.
+    static std::string setUpFault;
 };

@@ -62,7 +62,7 @@ TEST_F(InformationPanel, ClickedFixFillsTheTrackPageInTheUsersUnits) {
         if ((picked = clickFix(t, near)) >= 0 && static_cast<unsigned>(picked) + 1 < n) break;
     ASSERT_GE(picked, 0) << "no fix of the flight could be clicked";
     ASSERT_EQ(info()->currentPage(), TrackInfoController::TrackPage);
-    EXPECT_EQ(shown("trackTitle"), "Track (0246.igc)");
+    EXPECT_EQ(shown("trackTitle"), "Track (DemoFlight.igc)");
     EXPECT_EQ(info()->findChild<QSpinBox*>("pointField")->value(), picked + 1);
     EXPECT_EQ(shown("pointCount"), QString("of %1").arg(n));
 
@@ -214,8 +214,8 @@ TEST_F(InformationPanel, WaypointPageEditsAndDeletes) {
     auto* lon = info()->findChild<QLineEdit*>("waypointLongitude");
     type(lon, "-180");
     EXPECT_DOUBLE_EQ(w->getPosition().lon, start.lon);
-    type(lon, "0014900.0");
-    EXPECT_NEAR(w->getPosition().lon, 1 + 49.0 / 60, 1e-9);
+    type(lon, "0100300.0");
+    EXPECT_NEAR(w->getPosition().lon, 10 + 3.0 / 60, 1e-9);
     type(info()->findChild<QLineEdit*>("waypointElevation"), "");
     EXPECT_TRUE(std::isnan(w->getPosition().alt));
     // The symbols that have an icon are offered with it; one typed is taken.

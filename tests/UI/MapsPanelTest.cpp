@@ -91,7 +91,7 @@ class MapsPanelTest : public FlightAppTest {
   protected:
     void SetUp() override {
         FlightAppTest::SetUp();
-        if (IsSkipped()) return;
+        if (HasFatalFailure()) return;
         maps = window()->mapsPanel();
         ASSERT_NE(maps, nullptr);
         dock = window()->findChild<QDockWidget*>("mapsDock");

@@ -67,7 +67,7 @@ TEST_F(PlaybackPanel, EachTickStepsTheFixAndCentresTheCamera) {
     vm().selectObject(render, 0);
     playback()->findChild<QRadioButton*>("lookBackward")->setChecked(true);
     playback()->playBack();
-    EXPECT_NEAR(vm().getWorld3D()->getView().theta, 180.0f, 0.5f);
+    EXPECT_NEAR(std::fmod(vm().getWorld3D()->getView().theta + 360.0f, 360.0f), 180.0f, 0.5f);
     playback()->forwardControl()->setChecked(true);
     playback()->changeSkip(1);
     vm().reset3DView();

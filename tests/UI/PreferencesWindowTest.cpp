@@ -39,7 +39,7 @@ class PreferencesWindow : public FlightAppTest {
   protected:
     void SetUp() override {
         FlightAppTest::SetUp();
-        if (IsSkipped()) return;
+        if (HasFatalFailure()) return;
         QAction* open = menuItem(window(), "preferencesAction");
         ASSERT_TRUE(open) << "no Preferences item in the menus";
         open->trigger();

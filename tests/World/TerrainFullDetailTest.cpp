@@ -68,13 +68,12 @@ class TerrainFullDetailTest : public SceneTest {
 
 bool isBackground(const unsigned char* c) { return c[0] == 128 && c[1] == 128 && c[2] == 128; }
 
-TEST_F(TerrainFullDetailTest, DrawsTheRealTileWhereTheGridDrawsIt) {
-    const auto flight = testsupport::sharedData("igc/0246.igc");
-    const auto tile = testsupport::sharedData("dem/N42E001.hgt.zip");
-    SKIP_IF_MISSING(flight);
-    SKIP_IF_MISSING(tile);
+// The generated valley (sharp ridges, a 3 arc-second grid) under the demo flight.
+TEST_F(TerrainFullDetailTest, DrawsTheValleyWhereTheGridDrawsIt) {
+    const auto flight = testsupport::generatedFixture("Flights/DemoFlight.igc");
     testsupport::TempDir dems;
-    std::filesystem::copy_file(tile, dems.path() / "N42E001.hgt.zip");
+    for (const char* f : {"DemoValley.hdr", "DemoValley.dem"})
+        std::filesystem::copy_file(testsupport::generatedFixture("DEMs") / f, dems.path() / f);
     Elevation::shared().clearBuffers();
     Elevation::shared().scanDir(dems.path().string());
     std::ifstream in(flight, std::ios::binary);

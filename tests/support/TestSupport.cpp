@@ -37,6 +37,10 @@ std::filesystem::path testData(const std::string& relative) {
     return std::filesystem::path(SKYVELL_TEST_DATA) / relative;
 }
 
+std::filesystem::path generatedFixture(const std::string& relative) {
+    return std::filesystem::path(SKYVELL_FIXTURES) / relative;
+}
+
 int runCommand(const std::string& command, std::string* output) {
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return -1;

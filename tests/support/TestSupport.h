@@ -28,6 +28,9 @@ class TempDir {
 std::filesystem::path sharedData(const std::string& relative);
 // Fixtures the project keeps under tests/data.
 std::filesystem::path testData(const std::string& relative);
+// Fixtures the demo generator writes at build time (DEMs/DemoValley.hdr and .dem,
+// Flights/DemoFlight.igc, Waypoints/DemoWaypoints.gpx), known to src/Tools/skyvell-demo.
+std::filesystem::path generatedFixture(const std::string& relative);
 
 std::string readFile(const std::filesystem::path& path);
 

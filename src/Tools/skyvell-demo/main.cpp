@@ -13,13 +13,14 @@
 namespace {
 
 const char* const USAGE =
-    "usage: skyvell-demo OUT_DIR\n"
+    "usage: skyvell-demo [--no-map] OUT_DIR\n"
     "Writes a demo support folder into OUT_DIR:\n"
     "  DEMs/DemoValley.hdr, DEMs/DemoValley.dem   the elevation grid of a generated alpine valley\n"
     "  Maps/DemoValley-relief.tif                 a shaded relief map of it (GeoTIFF)\n"
     "  Flights/DemoFlight.igc                     a paraglider flight over it\n"
     "  Waypoints/DemoWaypoints.gpx                its take-off, turnpoints and landing\n"
-    "Options: -h, --help (this text), --version.\n";
+    "Options: --no-map (everything but the map, in a fraction of the time: what the tests read),\n"
+    "         -h, --help (this text), --version.\n";
 
 }  // namespace
 
@@ -32,11 +33,12 @@ int main(int argc, char** argv) {
         std::cout << USAGE;
         return 0;
     }
-    if (argc != 2 || std::string(argv[1]).empty() || argv[1][0] == '-') {
+    const bool withMap = !(argc == 3 && std::string(argv[1]) == "--no-map");
+    if (argc != (withMap ? 2 : 3) || std::string(argv[argc - 1]).empty() || argv[argc - 1][0] == '-') {
         std::cerr << USAGE;
         return 2;
     }
-    const std::string out = argv[1];
+    const std::string out = argv[argc - 1];
     try {
         const demo::DemoTerrain terrain;
         terrain.writeDem(out + "/DEMs", "DemoValley");
@@ -48,6 +50,7 @@ int main(int argc, char** argv) {
         demo::DemoDocuments::writeWaypointsGPX(flight, out + "/Waypoints/DemoWaypoints.gpx");
         std::cout << "Points:  " << out << "/Waypoints/DemoWaypoints.gpx\n";
 
+        if (!withMap) return 0;
         const demo::DemoMap map(terrain);
         demo::DemoMap::writeGeoTiff(map.render(demo::DemoMap::DEFAULT_WIDTH, demo::DemoMap::DEFAULT_HEIGHT),
                                     out + "/Maps/DemoValley-relief.tif");

@@ -63,6 +63,21 @@ WaypointInfoPage::WaypointInfoPage(const WaypointIconTable* iconTable, QWidget* 
     title->setFont(bold);
     layout->addWidget(title);
 
+    layout->addLayout(buildForm());
+
+    auto* del = new QPushButton(tr("Delete Waypoint"), this);
+    del->setObjectName("deleteWaypointButton");
+    connect(del, &QPushButton::clicked, this, &WaypointInfoPage::deleteWaypoint);
+    deleteButton = del;
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(del);
+    layout->addLayout(buttons);
+    layout->addStretch(1);
+}
+
+// Name, texts and position, editable.
+QFormLayout* WaypointInfoPage::buildForm() {
     auto* form = new QFormLayout;
     form->addRow(tr("Name:"), name = textField("waypointName", &WaypointImpl::setName));
     form->addRow(tr("Comment:"), comment = textField("waypointComment", &WaypointImpl::setComment));
@@ -75,6 +90,11 @@ WaypointInfoPage::WaypointInfoPage(const WaypointIconTable* iconTable, QWidget* 
         if (!filling) positionChanged();
     });
     form->addRow(tr("Position:"), position);
+    addSymbolAndDateRows(form);
+    return form;
+}
+
+void WaypointInfoPage::addSymbolAndDateRows(QFormLayout* form) {
     symbol = new QComboBox(this);
     symbol->setObjectName("waypointSymbol");
     symbol->setEditable(true);
@@ -96,17 +116,6 @@ WaypointInfoPage::WaypointInfoPage(const WaypointIconTable* iconTable, QWidget* 
         date->setText(waypoint && waypoint->getTime() != 0 ? DisplayTime::dateTime(waypoint->getTime()) : QString());
     });
     form->addRow(tr("Date:"), date);
-    layout->addLayout(form);
-
-    auto* del = new QPushButton(tr("Delete Waypoint"), this);
-    del->setObjectName("deleteWaypointButton");
-    connect(del, &QPushButton::clicked, this, &WaypointInfoPage::deleteWaypoint);
-    deleteButton = del;
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(del);
-    layout->addLayout(buttons);
-    layout->addStretch(1);
 }
 
 QLineEdit* WaypointInfoPage::textField(const char* objectName, void (WaypointImpl::*setter)(const std::string&)) {

@@ -8,6 +8,7 @@
 class WaypointIconTable;
 class GTGeoCoordinatesView;
 class QComboBox;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class SVDocument;
@@ -33,7 +34,8 @@ class WaypointInfoPage : public QWidget {
     bool canDeleteWaypoint() const;
 
   private:
-    const WaypointIconTable* icons;
+    QFormLayout* buildForm();
+    void addSymbolAndDateRows(QFormLayout* form);
     QLineEdit* textField(const char* name, void (WaypointImpl::*setter)(const std::string&));
     // Applies an edit to the waypoint and tells the document.
     void edited();
@@ -46,6 +48,7 @@ class WaypointInfoPage : public QWidget {
     WaypointImpl* editable = nullptr;
     SVDocument* document = nullptr;
     const SVUnits* units = nullptr;
+    const WaypointIconTable* icons;  // may be null
     QLabel* title;
     QLineEdit* name;
     QLineEdit* comment;

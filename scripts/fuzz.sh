@@ -109,7 +109,10 @@ export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=true
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKYVELL_FUZZ=ON
 cmake --build "$build" -j "$(nproc)" --target fuzz_targets
 
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1
+# intercept_tls_get_addr=0: the sanitizer runtimes of this toolchain (GCC up to 13, LLVM up to
+# 16) may misread a dynamic TLS block as an old glibc header, and the leak checker's tracer
+# then crashes at exit after a passing test ("Tracer caught signal 11") now and then.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1:intercept_tls_get_addr=0
 export LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 mkdir -p "$build/logs" "$build/artifacts"

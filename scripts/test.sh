@@ -33,7 +33,10 @@ for config in $configs; do
       [ -f build/release/CPackConfig.cmake ] || run_suite build/release -DCMAKE_BUILD_TYPE=Release -DSKYVELL_WERROR=ON
       xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bash scripts/check-package.sh build/release ;;
     asan)
-      export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1
+      # intercept_tls_get_addr=0: the sanitizer runtimes of this toolchain (GCC up to 13, LLVM up to
+      # 16) may misread a dynamic TLS block as an old glibc header, and the leak checker's tracer
+      # then crashes at exit after a passing test ("Tracer caught signal 11") now and then.
+      export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1:intercept_tls_get_addr=0
       export LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp:print_suppressions=0
       export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
       run_suite build/asan -DCMAKE_BUILD_TYPE=Debug -DSKYVELL_SANITIZE=ON -DSKYVELL_BUILD_BENCH=OFF

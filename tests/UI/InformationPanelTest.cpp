@@ -77,9 +77,14 @@ TEST_F(InformationPanel, ClickedFixFillsTheTrackPageInTheUsersUnits) {
     };
     wheel();
     EXPECT_EQ(pointField->value(), picked + 1);
-    pointField->window()->activateWindow();
-    pointField->setFocus();
-    ASSERT_TRUE(uitest::waitUntil([pointField] { return pointField->hasFocus(); }));
+    // Asked again until the window system gives it (a busy display may drop the first request).
+    ASSERT_TRUE(uitest::waitUntil([pointField] {
+        if (!pointField->hasFocus()) {
+            pointField->window()->activateWindow();
+            pointField->setFocus();
+        }
+        return pointField->hasFocus();
+    }));
     wheel();
     EXPECT_EQ(pointField->value(), picked);
     pointField->setValue(picked + 1);

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QThreadPool>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -47,6 +48,9 @@ class QtEnvironment : public ::testing::Environment {
     }
     void TearDown() override {
         pinLoadedLibraries();
+        // The pool's threads (background analyses) end now, not while the program exits
+        // and the leak checker stops every thread.
+        QThreadPool::globalInstance()->waitForDone();
         application.reset();
         configDir.reset();
     }

@@ -43,6 +43,18 @@ std::string TileKey::name() const { return ns() + latDigits() + ew() + lonDigits
 std::string TileKey::latDigits() const { return digits(lat, 2); }
 std::string TileKey::lonDigits() const { return digits(lon, 3); }
 
+bool TileKey::parse(const std::string& text, TileKey& tile) {
+    char ns = 0, ew = 0;
+    int lat = 0, lon = 0;
+    if (text.size() != 7 || std::sscanf(text.c_str(), "%c%2d%c%3d", &ns, &lat, &ew, &lon) != 4 ||
+        (ns != 'N' && ns != 'S') || (ew != 'E' && ew != 'W'))
+        return false;
+    const TileKey parsed{ns == 'S' ? -lat : lat, ew == 'W' ? -lon : lon};
+    if (parsed.name() != text) return false;
+    tile = parsed;
+    return true;
+}
+
 std::vector<TileKey> tilesCovering(const GeoBox& area, int maxTiles) {
     if (!area.isValid()) throw IllegalArgumentException("The area to fetch terrain for is not a valid area");
     // An edge on a whole degree belongs to the tile beyond it only inside the globe.

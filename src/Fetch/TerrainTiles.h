@@ -35,6 +35,8 @@ struct TileKey {
     std::string latDigits() const;
     std::string lonDigits() const;
     GeoBox box() const { return {double(lon), double(lat), double(lon + 1), double(lat + 1)}; }
+    // Reads a name made by name(); false for any other text.
+    static bool parse(const std::string& text, TileKey& tile);
 };
 
 // The most tiles one request may cover: a flight of a few hundred kilometres needs a

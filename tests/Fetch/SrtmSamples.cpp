@@ -56,6 +56,11 @@ std::string zipOf(const std::string& entryName, const std::string& data) {
     return takeMemFile(name);
 }
 
+int cogHeight(int column, int row) {
+    const unsigned mixed = static_cast<unsigned>(column) * 2654435761u ^ static_cast<unsigned>(row) * 40503u;
+    return 500 + column / 4 + row / 8 + static_cast<int>((mixed >> 7) % 32);
+}
+
 std::string cogTile(int lat, int lon, int side, bool geographic) {
     static int counter = 0;
     const std::string plain = "/vsimem/plain" + std::to_string(++counter) + ".tif";
@@ -79,7 +84,7 @@ std::string cogTile(int lat, int lon, int side, bool geographic) {
         ds->SetGeoTransform(transform);
         std::vector<short> row(static_cast<std::size_t>(side));
         for (int y = 0; y < side; ++y) {
-            for (int x = 0; x < side; ++x) row[static_cast<std::size_t>(x)] = static_cast<short>(500 + x / 4 + y / 8);
+            for (int x = 0; x < side; ++x) row[static_cast<std::size_t>(x)] = static_cast<short>(cogHeight(x, y));
             if (ds->GetRasterBand(1)->RasterIO(GF_Write, 0, y, side, 1, row.data(), side, 1, GDT_Int16, 0, 0,
                                                nullptr) != CE_None)
                 return std::string();

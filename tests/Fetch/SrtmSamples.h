@@ -14,6 +14,9 @@ std::string hgtTile(int base = 100, int side = SIDE_3_ARC_SECONDS);
 // The tile as a gzip stream, and a zip holding it under entryName.
 std::string gzip(const std::string& data);
 std::string zipOf(const std::string& entryName, const std::string& data);
+// The height of sample (column, row from the north) of cogTile: a slope with a little
+// noise, so that the file does not shrink to nothing when compressed.
+int cogHeight(int column, int row);
 // A one-band Int16 GeoTIFF in geographic coordinates covering the 1-degree tile whose
 // south-west corner is (lat, lon), side samples a side, tiled 256 and with overviews, as
 // a cloud-optimized one; and the same grid in a projected system (not geographic).

@@ -17,7 +17,7 @@ import re
 import sys
 
 CORE_FOLDERS = ["Toolkit", "SVClasses", "Tracks", "Waypoint", "Document", "Elevation", "World", "Maps",
-                "Devices", "Analysis"]
+                "Devices", "Analysis", "Fetch"]
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 QT_HEADER = re.compile(r"^Q[A-Za-z]|^Qt[A-Za-z]*/")
 CORE_GLOBAL = re.compile(r"\bSVViewManager::shared\(|\bSkyvell::handle\(|\bElevation::shared\(|(?<![\w>.])::units\b|\bSVk\b")

@@ -21,6 +21,7 @@
 
 const float Elevation::NODATA = -9999.0f;
 const char* const Elevation::INTERPOLATION = "INTERPOLATION";
+const char* const Elevation::FETCHED_FOLDER = "Fetched";
 
 Elevation Elevation::elev;
 
@@ -134,7 +135,21 @@ void Elevation::scanDir(const std::string& directory) {
         }
     }
 
+    scanFetchedFolder(directory + "/" + FETCHED_FOLDER);
     notifyObservers("");
+}
+
+void Elevation::scanFetchedFolder(const std::string& folder) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error)) return;
+    // Only what the fetcher kept: its files being written wait in hidden sub-folders.
+    std::set<std::string> names;
+    std::filesystem::directory_iterator it(folder, error);
+    for (; !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() >= MIN_NAME_LENGTH && name[0] != '.' && GdalDem::isGdalDemName(name)) names.insert(name);
+    }
+    for (const std::string& name : names) addGdalDem(folder + "/" + name);
 }
 
 void Elevation::addGdalDem(const std::string& path) {

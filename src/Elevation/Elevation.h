@@ -35,6 +35,9 @@ class Elevation : public GTObservable {
     static const float NODATA;
     // Change name sent when the sampling mode changes.
     static const char* const INTERPOLATION;
+    // Sub-folder of the DEM folder where terrain fetched from the web is kept; the scan
+    // reads its SRTM tiles and GeoTIFF grids with those of the folder itself.
+    static const char* const FETCHED_FOLDER;
 
     static Elevation& shared();
 
@@ -47,6 +50,7 @@ class Elevation : public GTObservable {
     // a link to either) drops that DEM with a line on standard error. SRTM tiles (.hgt,
     // .hgt.zip) and GeoTIFF grids in geographic coordinates (.tif, .tiff) are catalogued as
     // they are; one GDAL cannot read as such is dropped with a line on standard error.
+    // Those of the FETCHED_FOLDER sub-folder follow those of the folder itself.
     void scanDir(const std::string& directory);
     // Cuts the block of the first DEM holding the whole rectangle; false when none does.
     // Throws IOException on file errors.
@@ -81,6 +85,7 @@ class Elevation : public GTObservable {
     Elevation();
     // Catalogues the SRTM tile or GeoTIFF grid at path, or says on standard error why not.
     void addGdalDem(const std::string& path);
+    void scanFetchedFolder(const std::string& folder);
 
     static Elevation elev;
 

@@ -34,6 +34,19 @@ TEST(RenderOptions, DefaultsAndEveryOption) {
     EXPECT_EQ(o.files, (std::vector<std::string>{"a.igc", "b.gpx"}));
 }
 
+TEST(RenderOptions, TerrainSourceAndOffline) {
+    const RenderOptions d = parseRenderOptions({"-o", "out.png", "flight.igc"});
+    EXPECT_TRUE(d.terrainSource.empty());
+    EXPECT_FALSE(d.offline);
+    const RenderOptions o =
+        parseRenderOptions({"-o", "out.png", "--terrain-source", "Copernicus", "--offline", "flight.igc"});
+    EXPECT_EQ(o.terrainSource, "Copernicus");
+    EXPECT_TRUE(o.offline);
+    EXPECT_EQ(
+        parseRenderOptions({"-o", "p.png", "--terrain-source", "http://127.0.0.1:1/{tile}.hgt", "f.igc"}).terrainSource,
+        "http://127.0.0.1:1/{tile}.hgt");
+}
+
 TEST(RenderOptions, HelpNeedsNothingElse) {
     EXPECT_TRUE(parseRenderOptions({"--help"}).help);
     EXPECT_TRUE(parseRenderOptions({"-h"}).help);
@@ -57,6 +70,9 @@ TEST(RenderOptions, BadArgumentsAreRefusedWithAReason) {
         {"-o", "p.png", "a.igc", "--bogus"},
         {"-o", "p.png", "a.igc", "--xc", "cfd"},
         {"-o", "p.png", "a.igc", "--xc"},
+        {"-o", "p.png", "a.igc", "--terrain-source"},
+        {"-o", "p.png", "a.igc", "--terrain-source", "ftp://host/{tile}.hgt"},
+        {"-o", "p.png", "a.igc", "--terrain-source", "srtm"},
     };
     for (const auto& args : bad) {
         std::string joined;

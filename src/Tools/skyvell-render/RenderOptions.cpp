@@ -1,5 +1,6 @@
 #include "RenderOptions.h"
 
+#include "Fetch/TerrainSource.h"
 #include "Toolkit/AsciiCase.h"
 #include "Toolkit/Exceptions.h"
 
@@ -27,6 +28,14 @@ const char* const RENDER_USAGE =
     "  --terrain-detail grid|full\n"
     "                           the ground as one regular grid (MeshResolution cells a side) or\n"
     "                           at the DEM's own spacing near the camera (default: the setting)\n"
+    "  --terrain-source SOURCE  fetch the terrain under the flights into DEMs/Fetched/ of the\n"
+    "                           support folder before drawing: a preset (copernicus: Copernicus\n"
+    "                           DEM GLO-30; terrain-tiles: SRTM 1 arc-second of the Terrain Tiles\n"
+    "                           open dataset) or an http(s) address with {tile} (e.g. N42E001),\n"
+    "                           or {NS}{lat}{EW}{lon}, ending in .hgt, .hgt.zip, .hgt.gz or .tif\n"
+    "                           (a GeoTIFF is read by ranges: only the flight's area travels);\n"
+    "                           tiles already fetched are not asked for again\n"
+    "  --offline                no network: --terrain-source takes only what is already fetched\n"
     "  --support-dir DIR        support folder with the DEMs/ and Maps/ folders\n"
     "  -h, --help               this text\n"
     "  --version                the version\n";
@@ -104,6 +113,11 @@ RenderOptions parseRenderOptions(const std::vector<std::string>& args) {
             o.terrainDetail = asciiLower(value());
             if (o.terrainDetail != "grid" && o.terrainDetail != "full")
                 throw IllegalArgumentException("--terrain-detail takes grid or full");
+        } else if (a == "--terrain-source") {
+            o.terrainSource = value();
+            TerrainSource::fromText(o.terrainSource);  // refused here, before anything starts
+        } else if (a == "--offline") {
+            o.offline = true;
         } else if (a.size() > 1 && a[0] == '-') {
             throw IllegalArgumentException("Unknown option " + a);
         } else {

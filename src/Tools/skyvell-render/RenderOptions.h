@@ -25,6 +25,8 @@ struct RenderOptions {
     bool mapDecal = false;           // the map replaces the terrain colours instead of shading them
     std::string terrainDetail;       // "grid" or "full"; "" keeps the setting "TerrainDetail"
     std::string xcRules;             // "ffvl" or "xcontest": draw each track's best route; "" none
+    std::string terrainSource;       // a preset name or an address template: fetch the flight's terrain first
+    bool offline = false;            // never use the network: the terrain source is read from the cache only
     bool help = false;
 };
 

@@ -1,19 +1,23 @@
 // skyvell-render [OPTIONS] -o OUT.png FILE...: draws flights and waypoints over their
 // terrain into a PNG picture with an off-screen OpenGL context, no display needed.
+#include "FlightTerrain.h"
 #include "FreeTypeRasterizer.h"
 #include "PngFile.h"
 #include "RenderOptions.h"
 #include "SceneRenderer.h"
 #include "World/OffscreenGLContext.h"
 
+#include "Elevation/Elevation.h"
 #include "SVClasses/CommandLine.h"
 #include "SVClasses/ProgressListener.h"
+#include "SVClasses/SVViewManager.h"
 #include "SVClasses/Skyvell.h"
 #include "SVClasses/TerminateHandler.h"
 #include "Toolkit/Exceptions.h"
 
 #include <cstdio>
 #include <exception>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -70,6 +74,17 @@ int main(int argc, char** argv) {
         core.setSupportFolder(supportDir);
         SilentListener listener;
         core.init(&listener, 0, 100);
+        // The option is the user's consent: the flights' terrain joins the catalogue before drawing.
+        if (!options.terrainSource.empty()) {
+            const GeoBox flights = flightsArea(options.files);
+            if (flights.isValid()) {
+                const GeoBox area = terrainArea(flights, core.getViewManager().getAreaEnlargement());
+                fetchFlightTerrain(options, area, core.getDEMsPath(), std::cerr);
+                core.getElevation().scanDir(core.getDEMsPath());
+            } else {
+                std::cerr << "Terrain: the files hold no position, nothing is fetched" << std::endl;
+            }
+        }
         // Waypoint labels: drawn with FreeType when the font is there, else left out.
         FreeTypeRasterizer labels;
         InstalledRasterizer installed(labels.valid() ? &labels : nullptr);

@@ -4,6 +4,7 @@
 #include "Elevation/DemFile.h"
 #include "Elevation/DemHeaderReader.h"
 #include "Elevation/GdalDem.h"
+#include "Elevation/VoidFill.h"
 #include "SVClasses/UIProvider.h"
 #include "Toolkit/AsciiCase.h"
 #include "Toolkit/Exceptions.h"
@@ -31,6 +32,7 @@ namespace {
 constexpr std::size_t MIN_NAME_LENGTH = 5;
 constexpr const char* HEADER_EXTENSION = ".hdr";
 constexpr short MISSING_SAMPLE = -9999;
+constexpr short SRTM_VOID = -32768;
 
 // Sample index of a position counted from the grid origin: truncated toward zero, or
 // rounded up to the next whole sample when roundUp is set.
@@ -198,6 +200,7 @@ bool Elevation::loadArea(const GTRectangle& rectangle) {
         std::unique_ptr<short[]> samples(new short[static_cast<std::size_t>(blockRows * blockColumns)]);
         GdalDem::readBlock(hdr, static_cast<int>(firstCol), static_cast<int>(firstRow), static_cast<int>(blockColumns),
                            static_cast<int>(blockRows), samples.get(), MISSING_SAMPLE);
+        VoidFill::fill(samples.get(), static_cast<int>(blockColumns), static_cast<int>(blockRows), MISSING_SAMPLE);
         buffers.push_back(new DemBuffer(blockArea, samples.release(), hdr.gridx, hdr.gridy,
                                         static_cast<int>(blockColumns), static_cast<int>(blockRows)));
         return true;
@@ -217,11 +220,11 @@ bool Elevation::loadArea(const GTRectangle& rectangle) {
     }
     file.close();
 
-    if (hdr.nodata != MISSING_SAMPLE) {
-        short* end = samples.get() + blockRows * blockColumns;
-        for (short* s = samples.get(); s != end; ++s)
-            if (*s == hdr.nodata) *s = MISSING_SAMPLE;
-    }
+    // The SRTM void value is never a height, whatever no-data value the header names.
+    short* end = samples.get() + blockRows * blockColumns;
+    for (short* s = samples.get(); s != end; ++s)
+        if (*s == hdr.nodata || *s == SRTM_VOID) *s = MISSING_SAMPLE;
+    VoidFill::fill(samples.get(), static_cast<int>(blockColumns), static_cast<int>(blockRows), MISSING_SAMPLE);
 
     buffers.push_back(new DemBuffer(blockArea, samples.release(), hdr.gridx, hdr.gridy, static_cast<int>(blockColumns),
                                     static_cast<int>(blockRows)));

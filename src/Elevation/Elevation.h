@@ -53,7 +53,8 @@ class Elevation : public GTObservable {
     // Those of the FETCHED_FOLDER sub-folder follow those of the folder itself.
     void scanDir(const std::string& directory);
     // Cuts the block of the first DEM holding the whole rectangle; false when none does.
-    // Throws IOException on file errors.
+    // Voids (the DEM's no-data value, SRTM's -32768) are filled from the samples around them
+    // (Elevation/VoidFill); those too large to guess stay missing. Throws IOException on file errors.
     bool loadArea(const GTRectangle& rectangle);
     // Height from the loaded blocks, NODATA where none covers the point.
     float getElevation(double latitude, double longitude) const;

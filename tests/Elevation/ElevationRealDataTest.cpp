@@ -10,6 +10,7 @@
 #include <gdal_priv.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
@@ -101,28 +102,46 @@ TEST_F(RealDemTest, SamplingAgreesWithGdalReadingTheSameGrid) {
         const int v01 = gdal.sample(lat - step, lon);
         const int v11 = gdal.sample(lat - step, lon + step);
 
+        if (v00 == -9999 || v10 == -9999 || v01 == -9999 || v11 == -9999) {
+            // A void of the tile: filled when the block was loaded, so ground in every mode.
+            for (int mode : {Elevation::None, Elevation::Bilinear, Elevation::Bilinear2, Elevation::Bicubic}) {
+                cat().setInterpolation(mode);
+                EXPECT_GT(cat().getElevation(lat, lon), 0.0f) << lat << " " << lon << " mode " << mode;
+            }
+            ++compared;
+            continue;
+        }
         cat().setInterpolation(Elevation::None);
         EXPECT_FLOAT_EQ(cat().getElevation(lat, lon), v00) << lat << " " << lon;
         cat().setInterpolation(Elevation::Bilinear);
         const double bilinear = (1 - dx) * (1 - dy) * v00 + dx * (1 - dy) * v10 + (1 - dx) * dy * v01 + dx * dy * v11;
-        // The header's 12-decimal spacing moves positions by ~1e-6 cell: allow for it on steep
-        // (or void-filled) cells.
+        // The header's 12-decimal spacing moves positions by ~1e-6 cell: allow for it on steep cells.
         const double spread = std::abs(v00) + std::abs(v10) + std::abs(v01) + std::abs(v11);
         EXPECT_NEAR(cat().getElevation(lat, lon), bilinear, 1e-3 + 1e-6 * spread)
             << lat << " " << lon << " dx " << dx << " dy " << dy << " v " << v00 << " " << v10 << " " << v01 << " "
             << v11;
         cat().setInterpolation(Elevation::Bicubic);
         const float cubic = cat().getElevation(lat, lon);
-        if (v00 != -9999 && v10 != -9999 && v01 != -9999 && v11 != -9999) {
-            // The cubic blend stays close to the cell's corners on real relief.
-            const int low = std::min({v00, v10, v01, v11});
-            const int high = std::max({v00, v10, v01, v11});
-            EXPECT_GE(cubic, low - 0.25 * (high - low) - 1);
-            EXPECT_LE(cubic, high + 0.25 * (high - low) + 1);
-        }
+        // The cubic blend stays close to the cell's corners on real relief.
+        const int low = std::min({v00, v10, v01, v11});
+        const int high = std::max({v00, v10, v01, v11});
+        EXPECT_GE(cubic, low - 0.25 * (high - low) - 1);
+        EXPECT_LE(cubic, high + 0.25 * (high - low) + 1);
         ++compared;
     }
     EXPECT_EQ(compared, 300);
+}
+
+TEST_F(RealDemTest, TheLargestVoidOfATileIsGroundOnceLoaded) {
+    cat().scanDir(dems.path().string());
+    // The tile's largest void (some 1,400 samples, near 42.1N 1.65E) and the ground around it.
+    ASSERT_TRUE(cat().loadArea(GTRectangle(1.55, 42.15, 0.2, 0.1)));
+    const DemBuffer& block = *cat().getBuffers()[0];
+    int lowest = 32767;
+    for (int row = 0; row < block.getRows(); ++row)
+        for (int column = 0; column < block.getColumns(); ++column)
+            lowest = std::min(lowest, static_cast<int>(block.sampleAt(column, row)));
+    EXPECT_GT(lowest, 200);
 }
 
 TEST_F(RealDemTest, ElevationImageOfATile) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 using namespace elevationtest;
@@ -213,14 +214,63 @@ TEST_F(ElevationTest, FirstCoveringDemByNameIsUsedAndStraddlingAreasAreRefused) 
 }
 
 TEST_F(ElevationTest, FileNodataBecomesMinus9999) {
-    auto withHoles = [](int c, int r) -> short { return (c + r) % 3 == 0 ? -32768 : 700; };
-    writeDem(dir, "a", 6.0, 46.0, 0.125, 8, 8, -32768, withHoles);
+    // Voids too large to fill: only the file's no-data value marks them.
+    auto withHole = [](int c, int r) -> short { return c < 210 && r < 210 ? -32768 : 700; };
+    writeDem(dir, "a", 6.0, 46.0, 0.001, 220, 220, -32768, withHole);
     cat().scanDir(dir.path().string());
-    ASSERT_TRUE(cat().loadArea(GTRectangle(6.0, 46.0, 0.875, 0.875)));
+    ASSERT_TRUE(cat().loadArea(GTRectangle(6.0, 46.0, 0.219, 0.219)));
     const DemBuffer& block = *cat().getBuffers()[0];
     EXPECT_EQ(block.sampleAt(0, 0), -9999);
-    EXPECT_EQ(block.sampleAt(1, 0), 700);
-    EXPECT_EQ(block.sampleAt(2, 1), -9999);
+    EXPECT_EQ(block.sampleAt(215, 0), 700);
+    EXPECT_EQ(block.sampleAt(209, 209), -9999);
+}
+
+// A sloping field (1000 m + 10 m a column) with holes in it: each small hole is filled from
+// the samples around it when the block is loaded, so no sampling mode sees a pit; a hole far
+// larger than any void of a real tile stays missing and is answered as no data.
+TEST_F(ElevationTest, VoidsAreFilledFromTheirNeighboursWhenABlockIsLoaded) {
+    struct Hole {
+        int firstColumn, firstRow, columns, rows;
+        bool filled;
+    };
+    const Hole holes[] = {{5, 5, 1, 1, true},  {20, 8, 3, 2, true},   {40, 30, 12, 7, true},
+                          {0, 50, 2, 4, true}, {70, 60, 40, 3, true}, {130, 100, 250, 250, false}};
+    auto inHole = [&](int c, int r) {
+        for (const Hole& h : holes)
+            if (c >= h.firstColumn && c < h.firstColumn + h.columns && r >= h.firstRow && r < h.firstRow + h.rows)
+                return true;
+        return false;
+    };
+    const auto slope = [](double column) { return 1000.0 + 10.0 * column; };
+    // The SRTM void value is a void even where the header names another no-data value.
+    for (int nodata : {-32768, -9999}) {
+        SCOPED_TRACE(nodata);
+        TempDir folder;
+        writeDem(folder, "a", 6.0, 46.0, 0.001, 400, 400, nodata, [&](int c, int r) -> short {
+            return inHole(c, r) ? static_cast<short>(c % 2 ? nodata : -32768) : static_cast<short>(slope(c));
+        });
+        cat().clearBuffers();
+        cat().scanDir(folder.path().string());
+        ASSERT_TRUE(cat().loadArea(GTRectangle(6.0, 46.0, 0.399, 0.399)));
+        for (const Hole& h : holes) {
+            SCOPED_TRACE(testing::Message() << "hole at " << h.firstColumn << "," << h.firstRow);
+            // A point inside the hole, a quarter of a cell south-east of a sample.
+            const double column = h.firstColumn + std::min(h.columns - 1, 1) + 0.25;
+            const double row = h.firstRow + std::min(h.rows - 1, 1) + 0.25;
+            for (int mode : {Elevation::None, Elevation::Bilinear, Elevation::Bilinear2, Elevation::Bicubic}) {
+                cat().setInterpolation(mode);
+                const float height = cat().getElevation(46.0 - row * 0.001, 6.0 + column * 0.001);
+                if (h.filled) {
+                    // Between the heights of the columns on either side of the hole.
+                    EXPECT_GE(height, slope(h.firstColumn - 1) - 1) << "mode " << mode;
+                    EXPECT_LE(height, slope(h.firstColumn + h.columns) + 1) << "mode " << mode;
+                } else {
+                    EXPECT_EQ(height, Elevation::NODATA) << "mode " << mode;
+                }
+            }
+        }
+    }
+    cat().setInterpolation(Elevation::Bicubic);
 }
 
 TEST_F(ElevationTest, LoadAreaFileErrors) {

@@ -9,6 +9,7 @@
 
 #include <gdal_priv.h>
 #include <gtest/gtest.h>
+#include <ogr_spatialref.h>
 
 #include <sys/stat.h>
 
@@ -201,7 +202,43 @@ TEST_F(GdalDemTest, OneArcSecondTileGivesItsSamplesAtTheirPlaces) {
                             height(column, row))
                 << row << " " << column;
         }
-    EXPECT_FLOAT_EQ(cat().getElevation(46.0 - 10.2 * step, 7.0 + 20.2 * step), Elevation::NODATA);
+    // The void is filled from the samples around it.
+    EXPECT_NEAR(cat().getElevation(46.0 - 10.2 * step, 7.0 + 20.2 * step), height(20, 10), 1.0);
+}
+
+TEST_F(GdalDemTest, GeoTiffNoDataIsFilledFromTheSamplesAroundIt) {
+    // 40 x 40 samples of 0.01 degree from 46N 6E, 1200 m + 5 m a column, no-data -500 on a 3 x 3 hole.
+    GDALAllRegister();
+    const fs::path path = tiles.path() / "grid.tif";
+    {
+        GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("GTiff");
+        ASSERT_NE(driver, nullptr);
+        GDALDataset* dataset = driver->Create(path.c_str(), 40, 40, 1, GDT_Int16, nullptr);
+        ASSERT_NE(dataset, nullptr);
+        double transform[6] = {5.995, 0.01, 0.0, 46.005, 0.0, -0.01};
+        dataset->SetGeoTransform(transform);
+        OGRSpatialReference wgs84;
+        wgs84.importFromEPSG(4326);
+        dataset->SetSpatialRef(&wgs84);
+        std::vector<short> heights(40 * 40);
+        for (int r = 0; r < 40; ++r)
+            for (int c = 0; c < 40; ++c)
+                heights[r * 40 + c] =
+                    (c >= 10 && c < 13 && r >= 20 && r < 23) ? -500 : static_cast<short>(1200 + 5 * c);
+        GDALRasterBand* band = dataset->GetRasterBand(1);
+        band->SetNoDataValue(-500);
+        EXPECT_EQ(band->RasterIO(GF_Write, 0, 0, 40, 40, heights.data(), 40, 40, GDT_Int16, 0, 0, nullptr), CE_None);
+        GDALClose(GDALDataset::ToHandle(dataset));
+    }
+    cat().scanDir(tiles.path().string());
+    ASSERT_EQ(cat().numberOfDEMs(), 1);
+    ASSERT_TRUE(cat().loadArea(GTRectangle(6.0, 46.0, 0.39, 0.39)));
+    for (int mode : {Elevation::None, Elevation::Bilinear, Elevation::Bilinear2, Elevation::Bicubic}) {
+        cat().setInterpolation(mode);
+        const float height = cat().getElevation(46.0 - 21.3 * 0.01, 6.0 + 11.3 * 0.01);
+        EXPECT_GE(height, 1200 + 5 * 9 - 1) << "mode " << mode;
+        EXPECT_LE(height, 1200 + 5 * 13 + 1) << "mode " << mode;
+    }
 }
 
 TEST_F(GdalDemTest, FilesThatAreNotGeographicElevationGridsAreLeftOut) {

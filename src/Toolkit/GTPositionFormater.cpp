@@ -6,6 +6,7 @@
 #include <limits>
 #include <locale>
 #include <sstream>
+#include <vector>
 
 #include "Toolkit/UTM.h"
 
@@ -136,8 +137,93 @@ std::string GTPositionFormater::format(const GTCoordinates& position) const {
     return out.str();
 }
 
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// Degrees (and minutes, seconds) to signed degrees, with the range checks of every layout.
+double combine(double deg, double min, double sec, bool isLatitude, int& error) {
+    const double limit = isLatitude ? kLatitudeLimit : kLongitudeLimit;
+    if (deg > limit || min > kMinutesPerDegree || sec > kSecondsPerMinute) {
+        error = GTPositionFormater::PARSE_OUT_OF_RANGE;
+        return kNaN;
+    }
+    const double value = deg + min / kMinutesPerDegree + sec / (kMinutesPerDegree * kSecondsPerMinute);
+    // Each field may sit at its limit, but the sum must not pass the pole or the antimeridian
+    // ("9030" would otherwise be accepted as latitude 90.5).
+    if (value > limit) {
+        error = GTPositionFormater::PARSE_OUT_OF_RANGE;
+        return kNaN;
+    }
+    return value;
+}
+
+// A number of digits with at most one decimal separator ('.' or ','), read in any locale.
+bool readNumber(std::string digits, double& value) {
+    const std::size_t separator = digits.find_first_of(".,");
+    if (separator != std::string::npos) digits[separator] = *std::localeconv()->decimal_point;
+    return std::sscanf(digits.c_str(), "%lf", &value) == 1;
+}
+
+// The compact form: every digit run together, the degrees of a fixed width
+// (two digits of latitude, three of longitude) before two of minutes and two of seconds.
+double parseCompact(const std::string& text, bool isLatitude, int& error) {
+    std::string digits;
+    for (char c : text) {
+        if ((c >= '0' && c <= '9') || c == '.' || c == ',') digits += c;
+    }
+    if (digits.empty()) return kNaN;
+
+    const std::size_t separator = digits.find_first_of(".,");
+    if (separator != std::string::npos) digits[separator] = *std::localeconv()->decimal_point;
+    const std::size_t D = isLatitude ? kLatitudeDigits : kLongitudeDigits;
+    const std::size_t P = separator != std::string::npos ? separator : digits.size();
+
+    double deg = 0.0, min = 0.0, sec = 0.0;
+    if (P <= D) {
+        if (std::sscanf(digits.c_str(), "%lf", &deg) != 1) error = GTPositionFormater::PARSE_NO_LAYOUT;
+    } else if (P == D + 2) {
+        if (std::sscanf(digits.c_str(), isLatitude ? "%2lf%lf" : "%3lf%lf", &deg, &min) != 2) {
+            error = GTPositionFormater::PARSE_NO_LAYOUT;
+        }
+    } else if (P == D + 4) {
+        if (std::sscanf(digits.c_str(), isLatitude ? "%2lf%2lf%lf" : "%3lf%2lf%lf", &deg, &min, &sec) != 3) {
+            error = GTPositionFormater::PARSE_NO_LAYOUT;
+        }
+    } else {
+        error = GTPositionFormater::PARSE_NO_LAYOUT;
+    }
+    if (error != GTPositionFormater::PARSE_OK) return kNaN;
+    return combine(deg, min, sec, isLatitude, error);
+}
+
+// Degrees, minutes and seconds written apart ("9 57.000", "9\u00b057'30.5\""): two or three runs of
+// digits, a decimal part only on the last, so that the degrees take any number of digits.
+// False when the text is not of that layout.
+bool parseFields(const std::string& text, bool isLatitude, double& value, int& error) {
+    std::vector<std::string> fields;
+    bool inField = false;
+    for (char c : text) {
+        const bool part = (c >= '0' && c <= '9') || c == '.' || c == ',';
+        if (part && !inField) fields.emplace_back();
+        if (part) fields.back() += c;
+        inField = part;
+    }
+    if (fields.size() < 2 || fields.size() > 3) return false;
+    double parts[3] = {0.0, 0.0, 0.0};
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const bool last = i + 1 == fields.size();
+        if (!last && fields[i].find_first_of(".,") != std::string::npos) return false;
+        if (fields[i].find_first_of(".,") != fields[i].find_last_of(".,")) return false;
+        if (!readNumber(fields[i], parts[i])) return false;
+    }
+    value = combine(parts[0], parts[1], parts[2], isLatitude, error);
+    return true;
+}
+
+}  // namespace
+
 double GTPositionFormater::parse(const std::string& input, bool isLatitude, int& error) {
-    constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
     error = PARSE_OK;
     std::string text = input;
 
@@ -152,44 +238,8 @@ double GTPositionFormater::parse(const std::string& input, bool isLatitude, int&
         text.erase(at, 1);
     }
 
-    std::string digits;
-    for (char c : text) {
-        if ((c >= '0' && c <= '9') || c == '.' || c == ',') digits += c;
-    }
-    if (digits.empty()) return NaN;
-
-    const std::size_t separator = digits.find_first_of(".,");
-    if (separator != std::string::npos) digits[separator] = *std::localeconv()->decimal_point;
-    const std::size_t D = isLatitude ? kLatitudeDigits : kLongitudeDigits;
-    const std::size_t P = separator != std::string::npos ? separator : digits.size();
-
-    double deg = 0.0, min = 0.0, sec = 0.0;
-    if (P <= D) {
-        if (std::sscanf(digits.c_str(), "%lf", &deg) != 1) error = PARSE_NO_LAYOUT;
-    } else if (P == D + 2) {
-        if (std::sscanf(digits.c_str(), isLatitude ? "%2lf%lf" : "%3lf%lf", &deg, &min) != 2) {
-            error = PARSE_NO_LAYOUT;
-        }
-    } else if (P == D + 4) {
-        if (std::sscanf(digits.c_str(), isLatitude ? "%2lf%2lf%lf" : "%3lf%2lf%lf", &deg, &min, &sec) != 3) {
-            error = PARSE_NO_LAYOUT;
-        }
-    } else {
-        error = PARSE_NO_LAYOUT;
-    }
-    if (error != PARSE_OK) return NaN;
-
-    const double limit = isLatitude ? kLatitudeLimit : kLongitudeLimit;
-    if (deg > limit || min > kMinutesPerDegree || sec > kSecondsPerMinute) {
-        error = PARSE_OUT_OF_RANGE;
-        return NaN;
-    }
-    const double value = deg + min / kMinutesPerDegree + sec / (kMinutesPerDegree * kSecondsPerMinute);
-    // Each field may sit at its limit, but the sum must not pass the pole or the antimeridian
-    // ("9030" would otherwise be accepted as latitude 90.5).
-    if (value > limit) {
-        error = PARSE_OUT_OF_RANGE;
-        return NaN;
-    }
+    double value = kNaN;
+    if (!parseFields(text, isLatitude, value, error)) value = parseCompact(text, isLatitude, error);
+    if (error != PARSE_OK || std::isnan(value)) return value;
     return positive ? value : -value;
 }

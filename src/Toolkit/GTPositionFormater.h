@@ -48,8 +48,10 @@ class GTPositionFormater : public GTSerializableValue<int> {
     // A position: latitude and longitude with symbols, or "zone northing easting" in UTM.
     std::string format(const GTCoordinates& position) const;
 
-    // Signed decimal degrees, or NaN. error: PARSE_OK (also for a text without digits),
-    // PARSE_NO_LAYOUT or PARSE_OUT_OF_RANGE. Never throws.
+    // Signed decimal degrees, or NaN. Degrees, minutes and seconds written apart (spaces or
+    // symbols between them) take any number of degree digits; run together, the degrees have
+    // two digits of latitude or three of longitude. error: PARSE_OK (also for a text without
+    // digits), PARSE_NO_LAYOUT or PARSE_OUT_OF_RANGE. Never throws.
     static double parse(const std::string& text, bool isLatitude, int& error);
     static double parseLatitude(const std::string& text, int& error) { return parse(text, true, error); }
     static double parseLongitude(const std::string& text, int& error) { return parse(text, false, error); }

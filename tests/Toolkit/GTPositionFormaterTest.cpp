@@ -148,6 +148,45 @@ TEST(GTPositionFormaterTest, Parses) {
     EXPECT_EQ(F::parseLongitude(lon, error), 10);
 }
 
+// Degrees, minutes and seconds written apart (spaces or symbols between them) are read field by
+// field, so the degrees take any number of digits; the compact form keeps its fixed widths.
+TEST(GTPositionFormaterTest, FieldsWrittenApartTakeAnyNumberOfDegreeDigits) {
+    const ParseCase cases[] = {
+        {"E 9 57.000", false, 9 + 57 / 60.0, 0},
+        {"E 9\xC2\xB0"
+         "57.000'",
+         false, 9 + 57 / 60.0, 0},
+        {"E 9\xC2\xB0 57.000'", false, 9 + 57 / 60.0, 0},
+        {"N 9\xC2\xB0"
+         "57'30.5\"",
+         true, 9 + 57 / 60.0 + 30.5 / 3600, 0},
+        {"W 1 30", false, -1.5, 0},
+        {"-0 30", true, -0.5, 0},
+        {"E 13\xC2\xB0"
+         "5'",
+         false, 13 + 5 / 60.0, 0},
+        {"E 123 7.5", false, 123 + 7.5 / 60, 0},
+        {"N 45 30", true, 45.5, 0},
+        {"42 15 N", true, 42.25, 0},
+        {"N 9 60", true, 10, 0},
+        {"N 9 61", true, NaN, 2},
+        {"N 9 30 61", true, NaN, 2},
+        {"N 91 0", true, NaN, 2},
+        {"E 180 1", false, NaN, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        int error = -1;
+        const double v = F::parse(c.text, c.isLatitude, error);
+        EXPECT_EQ(error, c.error);
+        if (std::isnan(c.value)) {
+            EXPECT_TRUE(std::isnan(v)) << v;
+        } else {
+            EXPECT_NEAR(v, c.value, 1e-12);
+        }
+    }
+}
+
 TEST(GTPositionFormaterTest, CompactFormReadsBackToThePrintedPrecision) {
     const double values[] = {45.504305, -6.2512345, 0.0001, 89.999, -179.98765, 12.3456789};
     for (int t = F::Degree; t <= F::DegreeMinuteSecond; ++t) {

@@ -143,6 +143,25 @@ TEST_F(CoordinateField, UnreadableTextIsRefusedVisiblyAndKeepsTheValue) {
     EXPECT_TRUE(std::isnan(view->latitude()));
 }
 
+TEST_F(CoordinateField, OneDigitDegreesAreTakenWithOrWithoutSymbols) {
+    struct Case {
+        bool latitude;
+        const char* text;
+        double degrees;
+    };
+    const Case cases[] = {{false, "E 9 57.000", 9.95},
+                          {false, "E 9\u00b057.000'", 9.95},
+                          {true, "N 9\u00b057'30.0\"", 9 + 57.5 / 60},
+                          {false, "W 1 30", -1.5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        PositionField* field = c.latitude ? lat() : lon();
+        type(field, QString::fromUtf8(c.text));
+        EXPECT_EQ(field->styleSheet(), QString());
+        EXPECT_NEAR(c.latitude ? view->latitude() : view->longitude(), c.degrees, 1e-9);
+    }
+}
+
 TEST_F(CoordinateField, AFormatChangeRedrawsEveryField) {
     GTGeoCoordinatesView other;
     other.setLatitude(-6.25);

@@ -74,4 +74,19 @@ std::string waypointCell(const Waypoint& w, const std::string& column, const SVU
     return "";
 }
 
+bool waypointSortNumber(const Waypoint& w, const std::string& column, double& number) {
+    const GTCoordinates& p = w.getPosition();
+    if (column == "Latitude")
+        number = p.getLatitude();
+    else if (column == "Longitude")
+        number = p.getLongitude();
+    else if (column == "Elevation")
+        number = p.getAlt();
+    else if (column == "Date")
+        number = static_cast<double>(w.getTime());
+    else
+        return false;
+    return true;
+}
+
 }  // namespace DocumentTableText

@@ -44,4 +44,9 @@ std::string trackCell(Track& track, const std::string& column, const SVUnits& un
 // The text of a waypoint cell; "" for "Symbol" and "Date" and for an unknown column.
 std::string waypointCell(const Waypoint& waypoint, const std::string& column, const SVUnits& units);
 
+// The number a waypoint cell sorts by: signed degrees for "Latitude" and "Longitude" (south
+// and west below zero), metres for "Elevation" and seconds for "Date". False for the columns of
+// names, which sort in natural order (Toolkit/NaturalOrder) instead.
+bool waypointSortNumber(const Waypoint& waypoint, const std::string& column, double& number);
+
 }  // namespace DocumentTableText

@@ -63,4 +63,22 @@ TEST(DocumentTableText, CellsInTheUsersUnits) {
     EXPECT_EQ(waypointCell(w, "Symbol", u), "");
 }
 
+TEST(DocumentTableText, WaypointsSortByTheirNumbersNotTheirTexts) {
+    WaypointImpl w("Cape", GTCoordinates(-33.5, -70.25, 812.0));
+    w.setTime(1700000000);
+    const struct {
+        const char* column;
+        double number;
+    } numbers[] = {{"Latitude", -33.5}, {"Longitude", -70.25}, {"Elevation", 812.0}, {"Date", 1700000000.0}};
+    for (const auto& c : numbers) {
+        double number = 0;
+        EXPECT_TRUE(waypointSortNumber(w, c.column, number)) << c.column;
+        EXPECT_DOUBLE_EQ(number, c.number) << c.column;
+    }
+    for (const char* names : {"Name", "Symbol", "Comment", "Description"}) {
+        double number = 0;
+        EXPECT_FALSE(waypointSortNumber(w, names, number)) << names;
+    }
+}
+
 }  // namespace

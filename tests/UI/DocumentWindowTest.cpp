@@ -55,7 +55,11 @@ int occurrences(const std::string& path, const std::string& what) {
 class DocumentWindow : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::filesystem::copy_file(testsupport::testData("gpx/tracks-and-waypoints.gpx"), support.path() / "lake.gpx");
+        if (fileText.empty())
+            std::filesystem::copy_file(testsupport::testData("gpx/tracks-and-waypoints.gpx"),
+                                       support.path() / "lake.gpx");
+        else
+            testsupport::writeFile(support.path() / "lake.gpx", fileText);
         app = std::make_unique<SkyvellApp>(Skyvell::handle());
         SkyvellApp::Options options;
         options.supportDir = QString::fromStdString(support.path().string());
@@ -84,6 +88,8 @@ class DocumentWindow : public ::testing::Test {
         QTest::mouseClick(table->viewport(), Qt::LeftButton, mods, cell.center());
     }
 
+    // The GPX file the window shows: the project's lake fixture unless a test writes its own.
+    std::string fileText;
     testsupport::TempDir support;
     std::unique_ptr<SkyvellApp> app;
     SVNSDocument* doc = nullptr;
@@ -142,6 +148,43 @@ TEST_F(DocumentWindow, ListsSortsAndSelectsInBothDirections) {
     for (unsigned i = 0; i < nTracks; ++i) {
         clickRow(win->tracksTable(), static_cast<int>(i));
         EXPECT_EQ(*vm().getSelectedObjects(), core()->getTrackRender(i));
+    }
+}
+
+// Waypoints on both sides of the equator and of Greenwich, names in both cases and with numbers.
+class DocumentWindowSorting : public DocumentWindow {
+  protected:
+    DocumentWindowSorting() {
+        fileText = "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" creator=\"test\" "
+                   "xmlns=\"http://www.topografix.com/GPX/1/1\">\n"
+                   "<wpt lat=\"45.9\" lon=\"127.71\"><ele>1200</ele><name>wp10</name></wpt>\n"
+                   "<wpt lat=\"-33.5\" lon=\"13.411\"><ele>80</ele><name>WP2</name></wpt>\n"
+                   "<wpt lat=\"9.5\" lon=\"-5.25\"><ele>950</ele><name>alpha</name></wpt>\n"
+                   "<wpt lat=\"-8\" lon=\"-120\"><ele>2500</ele><name>Beta</name></wpt>\n"
+                   "<wpt lat=\"60\" lon=\"0.5\"><ele>15</ele><name>wp1</name></wpt>\n"
+                   "</gpx>\n";
+    }
+};
+
+TEST_F(DocumentWindowSorting, NumbersSortAsNumbersAndNamesAsAPersonWould) {
+    struct Case {
+        int column;
+        QStringList ascending;  // names in order
+    };
+    const Case cases[] = {
+        {0, {"alpha", "Beta", "wp1", "WP2", "wp10"}},  // Name
+        {4, {"WP2", "Beta", "alpha", "wp10", "wp1"}},  // Latitude, south first
+        {5, {"Beta", "alpha", "wp1", "WP2", "wp10"}},  // Longitude, west first
+        {6, {"wp1", "WP2", "alpha", "wp10", "Beta"}},  // Elevation
+    };
+    win->tabs()->setCurrentIndex(SVDocWindowController::WaypointsTab);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(win->waypointsTable()->horizontalHeaderItem(c.column)->text().toStdString());
+        win->waypointsTable()->sortByColumn(c.column, Qt::AscendingOrder);
+        EXPECT_EQ(column(0), c.ascending) << column(0).join(",").toStdString();
+        win->waypointsTable()->sortByColumn(c.column, Qt::DescendingOrder);
+        EXPECT_EQ(column(0), QStringList(c.ascending.rbegin(), c.ascending.rend()))
+            << column(0).join(",").toStdString();
     }
 }
 

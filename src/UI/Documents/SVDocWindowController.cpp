@@ -5,6 +5,7 @@
 #include "Document/SVDocument.h"
 #include "SVClasses/SVUnits.h"
 #include "SVClasses/SVViewManager.h"
+#include "Toolkit/NaturalOrder.h"
 #include "Tracks/Track.h"
 #include "UI/App/DesktopContext.h"
 #include "UI/Documents/SVNSDocument.h"
@@ -41,6 +42,31 @@ QTableWidget* readOnlyTable(const char* name) {
 }
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
+
+// A waypoint cell that sorts by its number (coordinates signed, elevation, date) or, for the
+// names, in the order a person lists them, rather than by its text.
+class WaypointCell : public QTableWidgetItem {
+  public:
+    WaypointCell(const QString& text, const Waypoint& w, const std::string& column)
+        : QTableWidgetItem(text), name(text.toStdString()),
+          numeric(DocumentTableText::waypointSortNumber(w, column, number)) {}
+
+    bool operator<(const QTableWidgetItem& other) const override {
+        const auto* cell = dynamic_cast<const WaypointCell*>(&other);
+        if (!cell) return QTableWidgetItem::operator<(other);
+        if (numeric && cell->numeric) {
+            // A waypoint without the number (NaN) comes first.
+            if (std::isnan(number) || std::isnan(cell->number)) return std::isnan(number) && !std::isnan(cell->number);
+            return number < cell->number;
+        }
+        return naturalLess(name, cell->name);
+    }
+
+  private:
+    std::string name;
+    double number = 0.0;
+    bool numeric;
+};
 
 // The picture of a symbol name from the icon table, none when it has no icon.
 QIcon symbolIcon(const WaypointIconTable* table, const std::string& symbol) {
@@ -182,10 +208,8 @@ void SVDocWindowController::fillWaypoints() {
                 text = q(w.getSymbol());
             else if (const SVUnits* u = observer.units())
                 text = q(DocumentTableText::waypointCell(w, column, *u));
-            auto* item = new QTableWidgetItem(text);
+            auto* item = new WaypointCell(text, w, column);
             if (column == "Symbol") item->setIcon(symbolIcon(icons, w.getSymbol()));
-            // Numbers sort as numbers, not as their texts.
-            if (column == "Latitude") item->setData(Qt::UserRole, w.getPosition().getLatitude());
             item->setData(WAYPOINT_ROLE, QVariant::fromValue(reinterpret_cast<quintptr>(&w)));
             waypoints->setItem(r, c, item);
         }

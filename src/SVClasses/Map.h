@@ -12,7 +12,7 @@ class Map {
   public:
     // Takes ownership of the dataset.
     Map(GDALDatasetPtr dataset, const std::string& fileName);
-    // Writes "Deleting map " + fileName to the error stream and closes the dataset.
+    // Closes the dataset.
     virtual ~Map();
     Map(const Map&) = delete;
     Map& operator=(const Map&) = delete;

@@ -14,6 +14,8 @@ namespace {
 
 const char* const SEPARATORS = " \t=:";
 const char COMMENT_MARK = '#';
+// What save() writes between a key and its value.
+const char* const WRITTEN_SEPARATOR = "\t= ";
 // A damaged file can hold millions of bad lines: the first ones are shown, the rest counted.
 constexpr int MAX_REPORTED_LINES = 10;
 // Longer bad lines are shown cut to this many bytes.
@@ -30,7 +32,13 @@ bool parseLine(const std::string& line, GTProperties& properties) {
     const size_t separator = line.find_first_of(SEPARATORS);
     if (separator == std::string::npos) return false;
     const size_t valueStart = line.find_first_not_of(SEPARATORS, separator + 1);
-    if (valueStart == std::string::npos) return false;
+    if (valueStart == std::string::npos) {
+        // Only the way save() writes an empty value is read as one; a key typed without a
+        // value stays a malformed line.
+        if (line.compare(separator, std::string::npos, WRITTEN_SEPARATOR) != 0) return false;
+        properties[line.substr(0, separator)] = std::string();
+        return true;
+    }
     properties[line.substr(0, separator)] = line.substr(valueStart);
     return true;
 }
@@ -132,7 +140,7 @@ void GTProperties::set(const std::string& key, int value) { set(key, std::to_str
 void GTProperties::set(const std::string& key, bool value) { set(key, value ? "TRUE" : "FALSE"); }
 
 std::ostream& operator<<(std::ostream& out, const GTProperties& properties) {
-    for (const auto& [key, value] : properties) out << key << "\t= " << value << '\n';
+    for (const auto& [key, value] : properties) out << key << WRITTEN_SEPARATOR << value << '\n';
     return out;
 }
 

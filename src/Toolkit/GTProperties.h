@@ -4,7 +4,8 @@
 // File format: one line per entry in ascending key order, "key\t= value\n".
 // Reading accepts any of space, tab, '=' and ':' as separator; the value starts at
 // the first non-separator character after the first separator and runs to the end
-// of the line. Lines starting with '#' are comments. Malformed lines are reported on
+// of the line. An empty value is written as "key\t= " and read back as empty; any other
+// line without a value is malformed. Lines starting with '#' are comments. Malformed lines are reported on
 // standard error ("Invalid Line N: ...", a long line cut short) and skipped; past the
 // tenth, one last line gives how many more there were.
 #pragma once

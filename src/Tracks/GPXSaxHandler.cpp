@@ -27,7 +27,6 @@ constexpr int ROOT_CHILD_DEPTH = 2;
 
 const std::u16string PRIVATE_NS(gpxns::PRIVATE, gpxns::PRIVATE + std::char_traits<char>::length(gpxns::PRIVATE));
 const char16_t* const PRIVATE_NAMES[] = {u"pilot", u"type", u"ident"};
-const char* const PRIVATE_TEXT_NAMES[] = {"pilot", "type", "ident"};
 
 inline bool is(const XMLCh* name, const char16_t* expected) { return XMLString::equals(name, expected); }
 
@@ -243,25 +242,12 @@ void GPXSaxHandler::finishPoint(OpenPoint& p) {
     }
 }
 
-std::string GPXSaxHandler::textOf(const FirstText& first, const char* name, const char* searchedIn) {
-    if (first.found) return first.text;
-    if (++missingTexts <= MAX_MISSING_TEXT_REPORTS)
-        std::cerr << "Text node " << name << " not found  in" << searchedIn << '\n';
-    return std::string();
-}
-
-void GPXSaxHandler::endDocument() {
-    if (missingTexts > MAX_MISSING_TEXT_REPORTS)
-        std::cerr << "... and " << missingTexts - MAX_MISSING_TEXT_REPORTS << " more text nodes not found\n";
-}
-
 void GPXSaxHandler::finishTrack() {
-    track->setComment(textOf(trackDesc, "desc", "trk"));
+    track->setComment(textOf(trackDesc));
     const FirstText* source = extensionsSeen ? privateInExtensions : privateAnywhere;
-    const char* searchedIn = extensionsSeen ? "extensions" : "trk";
-    track->setPilot(textOf(source[PILOT], PRIVATE_TEXT_NAMES[PILOT], searchedIn));
-    track->setType(textOf(source[TYPE], PRIVATE_TEXT_NAMES[TYPE], searchedIn));
-    track->setIdent(textOf(source[IDENT], PRIVATE_TEXT_NAMES[IDENT], searchedIn));
+    track->setPilot(textOf(source[PILOT]));
+    track->setType(textOf(source[TYPE]));
+    track->setIdent(textOf(source[IDENT]));
     if (!trackPressures.empty()) {
         trackPressures.resize(track->size(), std::numeric_limits<float>::quiet_NaN());
         track->setPressureAltitudes(std::move(trackPressures));

@@ -75,11 +75,6 @@ class GPXSaxHandler : public xercesc::DefaultHandler {
     void endPrefixMapping(const XMLCh* prefix) override;
     void internalEntityDecl(const XMLCh* name, const XMLCh* value) override;
     void externalEntityDecl(const XMLCh* name, const XMLCh* publicId, const XMLCh* systemId) override;
-    void endDocument() override;
-
-    // A file of many empty tracks would otherwise write lines without end: the first
-    // ones are reported, the rest counted.
-    static constexpr unsigned MAX_MISSING_TEXT_REPORTS = 10;
 
     GPXContent& content() { return result; }
 
@@ -119,12 +114,11 @@ class GPXSaxHandler : public xercesc::DefaultHandler {
     void finishPoint(OpenPoint& point);
     void finishTrack();
     void finishWaypoint();
-    // The text, or "" with the diagnostic line when the element was absent.
-    std::string textOf(const FirstText& first, const char* name, const char* searchedIn);
+    // The text, or "" when the element was absent (every one of them is optional).
+    static std::string textOf(const FirstText& first) { return first.found ? first.text : std::string(); }
 
     GPXContent result;
     int depth = 0;
-    unsigned missingTexts = 0;
     unsigned namespacesInScope = 0;
     std::u16string inputNamespace;
     std::vector<Capture> captures;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 
 namespace fs = std::filesystem;
@@ -58,6 +59,15 @@ TEST_F(MapManagerTest, WritesASideFileOnFirstSightAndOpensItAfterwards) {
     EXPECT_EQ(again.getMap(0)->getDataset()->GetDriver()->GetDescription(), std::string("VRT"));
     size_t files = std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator());
     EXPECT_EQ(files, 2u);
+}
+
+TEST_F(MapManagerTest, ClosingTheMapsWritesNothing) {
+    writeGeoTiff(dir.file("a.tif"));
+    auto maps = std::make_unique<MapManager>(dir.path().string());
+    ASSERT_EQ(maps->getCount(), 1);
+    testing::internal::CaptureStderr();
+    maps.reset();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 TEST_F(MapManagerTest, SkipsCompanionAndHiddenFilesAndSearchesSubFolders) {

@@ -178,6 +178,28 @@ TEST(GTPropertiesFile, SaveAndReadRoundTripAndMerge) {
               (Entries{{"dirty", "1"}, {"kept", "yes"}, {"key", "value"}, {"n", "3"}}));
 }
 
+// A setting left empty is written as "key\t= " and must come back empty without a warning,
+// while the same key typed with nothing after it by hand is still reported.
+TEST(GTPropertiesFile, AnEmptyValueItWroteReadsBackQuietly) {
+    testsupport::TempDir dir;
+    const std::string path = dir.file("settings");
+    GTProperties written(path, false);
+    written.set("Empty", "");
+    written.set("Full", "x");
+    written.save(false);
+    EXPECT_EQ(testsupport::readFile(path), "Empty\t= \nFull\t= x\n");
+
+    GTProperties read(path, false);
+    testing::internal::CaptureStderr();
+    read.read();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(Entries(read.begin(), read.end()), (Entries{{"Empty", ""}, {"Full", "x"}}));
+
+    std::string errors;
+    EXPECT_EQ(parse("a =\nb\t=\nc:\n", &errors), Entries{});
+    EXPECT_EQ(errors, "Invalid Line 1: a =\nInvalid Line 2: b\t=\nInvalid Line 3: c:\n");
+}
+
 TEST(GTPropertiesFile, SaveWritesOnlyWhenChangedOrForced) {
     testsupport::TempDir dir;
     const std::string path = dir.file("settings");

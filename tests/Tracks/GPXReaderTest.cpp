@@ -285,17 +285,12 @@ TEST(GPXReader, PredefinedEntitiesAreNotCountedAsExpansions) {
     EXPECT_EQ(c.waypoints[0]->getName().size(), 6 * GPXReader::ENTITY_EXPANSION_LIMIT);
 }
 
-// A file of many empty tracks reports its first missing texts and counts the rest, instead
-// of writing lines without end.
-TEST(GPXReader, MissingTextReportsAreBounded) {
+// Elements a GPX file may leave out (a track's description, pilot, glider type and ident)
+// are no reason to write to the error stream.
+TEST(GPXReader, AbsentOptionalTextsAreQuiet) {
     testing::internal::CaptureStderr();
-    GPXContent c = readText(HEADER + repeated("<trk/>", 1000) + "</gpx>");
+    GPXContent c = readText(HEADER + repeated("<trk/>", 20) + "<trk><name>t</name><trkseg/></trk></gpx>");
     const std::string log = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(c.tracks.size(), 1000u);
-    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), GPXSaxHandler::MAX_MISSING_TEXT_REPORTS + 1) << log;
-    // Four texts are looked for in each track: its comment, pilot, glider type and ident.
-    EXPECT_NE(log.find("... and " + std::to_string(4000 - GPXSaxHandler::MAX_MISSING_TEXT_REPORTS) +
-                       " more text nodes not found"),
-              std::string::npos)
-        << log;
+    EXPECT_EQ(c.tracks.size(), 21u);
+    EXPECT_EQ(log, "");
 }

@@ -126,19 +126,25 @@ TEST_F(InformationPanel, LinkingTwoFixesFillsTheLegTableWithTheCoresValues) {
     EXPECT_EQ(QSettings().value(SettingsKeys::LEG_FIELDS).toList().size(), LegMeasures::ROWS);
     EXPECT_EQ(legTable()->item(1, 0)->text(), "Hght Diff:");
 
-    const QPointF a = fixInAir(t, n / 3);
-    const QPointF b = fixInAir(t, 2 * n / 3);
+    // Dragged backwards in time: from a later fix to an earlier one.
+    const QPointF a = fixInAir(t, 2 * n / 3);
+    const QPointF b = fixInAir(t, n / 3);
     QTest::mousePress(view(), Qt::LeftButton, Qt::NoModifier, a.toPoint());
     QMouseEvent move(QEvent::MouseMove, b, view()->mapToGlobal(b), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(view(), &move);
     QTest::mouseRelease(view(), Qt::LeftButton, Qt::NoModifier, b.toPoint());
-    auto* from = dynamic_cast<TrackPoint*>(vm().getSelectedObject());
-    auto* to = dynamic_cast<TrackPoint*>(vm().getLinkedObject());
-    ASSERT_TRUE(from && to) << "the drag linked no two fixes";
-    ASSERT_EQ(from->getTrack(), &t);
-    ASSERT_EQ(to->getTrack(), &t);
+    auto* selected = dynamic_cast<TrackPoint*>(vm().getSelectedObject());
+    auto* linked = dynamic_cast<TrackPoint*>(vm().getLinkedObject());
+    ASSERT_TRUE(selected && linked) << "the drag linked no two fixes";
+    ASSERT_EQ(selected->getTrack(), &t);
+    ASSERT_EQ(linked->getTrack(), &t);
+    ASSERT_GT(t.indexOf(selected), t.indexOf(linked));
+    // Every measure runs from the earlier fix to the later one, and the ends say so.
+    const TrackPoint* from = linked;
+    const TrackPoint* to = selected;
     const int ia = t.indexOf(from), ib = t.indexOf(to);
-    ASSERT_NE(ia, ib);
+    EXPECT_EQ(info()->findChild<QLabel*>("legFromLabel")->text(), "From (earlier):");
+    EXPECT_EQ(info()->findChild<QLabel*>("legToLabel")->text(), "To (later):");
     EXPECT_EQ(info()->findChild<QLabel*>("legFrom")->text(), QString("Trackpoint %1").arg(ia));
     EXPECT_EQ(info()->findChild<QLabel*>("legTo")->text(), QString("Trackpoint %1").arg(ib));
 
@@ -146,7 +152,7 @@ TEST_F(InformationPanel, LinkingTwoFixesFillsTheLegTableWithTheCoresValues) {
     EXPECT_EQ(legValue(0), q(units->getDistanceUnit().format(dist, 5)));
     EXPECT_EQ(legValue(1), q(units->getAltitudeUnit().format(to->alt - from->alt, 5)));
     EXPECT_EQ(legValue(2), to->alt == from->alt ? QString("-") : q(formatSignificant(dist / (from->alt - to->alt), 6)));
-    const unsigned lo = static_cast<unsigned>(std::min(ia, ib)), hi = static_cast<unsigned>(std::max(ia, ib));
+    const unsigned lo = static_cast<unsigned>(ia), hi = static_cast<unsigned>(ib);
     EXPECT_EQ(legValue(3), q(readout::duration(t.getTimeSpent(lo, hi))));
     EXPECT_EQ(legValue(4), q(units->getVerticalSpeedUnit().format(t.getAverageVerticalSpeed(lo, hi), 5)));
 

@@ -24,7 +24,13 @@ std::string courseText(double course) {
     return std::to_string(whole) + " \u00b0";
 }
 
-std::string endName(const Waypoint& w) { return w.getName(); }
+// A fix by its number on the track page (from 1), not by its own name (counted from 0).
+std::string endName(const Waypoint& w) {
+    const TrackPoint* fix = asFix(w);
+    if (!fix) return w.getName();
+    const int index = fix->getTrack() ? fix->getTrack()->indexOf(fix) : -1;
+    return index < 0 ? "Point" : "Point " + std::to_string(index + 1);
+}
 
 }  // namespace
 

@@ -47,7 +47,8 @@ class LegMeasures {
 
     // Both ends are fixes, so the leg runs forward in time.
     bool inTimeOrder() const { return timeOrdered; }
-    // The names of the ends, in the leg's order.
+    // The names of the ends, in the leg's order: a fix as the track page numbers it
+    // ("Point 1" for the first fix), a waypoint by its name.
     std::string fromName() const;
     std::string toName() const;
 

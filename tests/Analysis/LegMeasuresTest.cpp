@@ -76,6 +76,30 @@ TEST(LegMeasures, TwoFixesRunFromTheEarlierWhicheverWasPickedFirst) {
     EXPECT_EQ(LegMeasures(*(*t)[2], summit).text(LegMeasures::HeightDifference, u.units), "590 m");
 }
 
+// A fix is named as the track page numbers it, from 1; a waypoint by its name.
+TEST(LegMeasures, EndsAreNamedAsTheTrackPageNumbersFixes) {
+    auto t = flight();
+    auto other = makeTrack({{30, 45.5, 6.5, 500}, {90, 45.6, 6.5, 400}});
+    const WaypointImpl summit("Summit", GTCoordinates(45.0, 6.01, 1500));
+    TrackPoint loose(0, 45.0f, 6.0f);
+    struct Case {
+        const Waypoint& selected;
+        const Waypoint& linked;
+        const char* from;
+        const char* to;
+    };
+    const Case cases[] = {
+        {*(*t)[0], *(*t)[3], "Point 1", "Point 4"},     {*(*t)[5], *(*t)[1], "Point 2", "Point 6"},
+        {*(*other)[1], *(*t)[0], "Point 1", "Point 2"}, {summit, *(*t)[2], "Summit", "Point 3"},
+        {*(*t)[2], summit, "Point 3", "Summit"},        {summit, loose, "Summit", "Point"},
+    };
+    for (const Case& c : cases) {
+        const LegMeasures leg(c.selected, c.linked);
+        EXPECT_EQ(leg.fromName(), c.from);
+        EXPECT_EQ(leg.toName(), c.to);
+    }
+}
+
 TEST(LegMeasures, WhatCannotBeComputedIsMissingOrHasNoDivisor) {
     auto t = flight();
     auto other = makeTrack({{0, 45.5, 6.5, 500}, {60, 45.6, 6.5, 400}});

@@ -145,8 +145,9 @@ TEST_F(InformationPanel, LinkingTwoFixesFillsTheLegTableWithTheCoresValues) {
     const int ia = t.indexOf(from), ib = t.indexOf(to);
     EXPECT_EQ(info()->findChild<QLabel*>("legFromLabel")->text(), "From (earlier):");
     EXPECT_EQ(info()->findChild<QLabel*>("legToLabel")->text(), "To (later):");
-    EXPECT_EQ(info()->findChild<QLabel*>("legFrom")->text(), QString("Trackpoint %1").arg(ia));
-    EXPECT_EQ(info()->findChild<QLabel*>("legTo")->text(), QString("Trackpoint %1").arg(ib));
+    // Fixes numbered as the track page's point field numbers them.
+    EXPECT_EQ(info()->findChild<QLabel*>("legFrom")->text(), QString("Point %1").arg(ia + 1));
+    EXPECT_EQ(info()->findChild<QLabel*>("legTo")->text(), QString("Point %1").arg(ib + 1));
 
     const double dist = from->getPosition().distTo(to->getPosition());
     EXPECT_EQ(legValue(0), q(units->getDistanceUnit().format(dist, 5)));

@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -98,6 +99,15 @@ TEST_F(InformationPanel, ClickedFixFillsTheTrackPageInTheUsersUnits) {
     EXPECT_EQ(shown("fixPosition"), q(units->getPositionFormater().format(fix.getPosition())));
     EXPECT_EQ(shown("fixTime"), DisplayTime::time(fix.getTime()));
     EXPECT_EQ(shown("fixVerticalSpeed"), q(units->getVerticalSpeedUnit().format((next.alt - fix.alt) / dt, 3)));
+    // The rates are those to the next fix, unlike the graph's averages, and say so.
+    auto* fixBox = qobject_cast<QFormLayout*>(info()->findChild<QLabel*>("fixVerticalSpeed")->parentWidget()->layout());
+    ASSERT_TRUE(fixBox);
+    const auto rowLabel = [&](const char* name) {
+        auto* l = qobject_cast<QLabel*>(fixBox->labelForField(info()->findChild<QLabel*>(name)));
+        return l ? l->text() : QString();
+    };
+    EXPECT_EQ(rowLabel("fixVerticalSpeed"), "Vertical speed (to next fix):");
+    EXPECT_EQ(rowLabel("fixSpeed"), "Speed (to next fix):");
     const double speed = GTCoordinates::approxDist4d(fix.lat, fix.lon, next.lat, next.lon) / dt;
     EXPECT_EQ(shown("fixSpeed"), q(units->getSpeedUnit().format(speed, 3)));
     EXPECT_TRUE(shown("flightLength").endsWith(" nm"));

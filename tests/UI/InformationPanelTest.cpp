@@ -7,6 +7,7 @@
 #include "SVClasses/SVUnits.h"
 #include "SVClasses/SVViewManager.h"
 #include "Tracks/Track.h"
+#include "UI/App/MainWindow.h"
 #include "UI/App/SettingsKeys.h"
 #include "UI/Documents/SVNSDocument.h"
 #include "UI/FlightAppFixture.h"
@@ -20,16 +21,21 @@
 #include "Waypoint/Waypoint.h"
 #include "World/TrackRender.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
+#include <QWheelEvent>
+#include <QtTest/qtestspontaneevent.h>
 
 #include <cmath>
 
@@ -125,6 +131,46 @@ TEST_F(InformationPanel, ClickedFixFillsTheTrackPageInTheUsersUnits) {
     units->setDistanceUnit(distance);
     units->setVerticalSpeedUnit(vSpeed);
     EXPECT_TRUE(shown("fixAltitude").endsWith(" ft"));
+}
+
+// A wheel turned over a choice or a number the user has not clicked scrolls the panel
+// and leaves the value; every such control of the desktop behaves alike.
+TEST_F(InformationPanel, WheelOverAnUnfocusedChoiceScrollsThePanel) {
+    vm().selectObject(renderOf(flightDoc()), 10);
+    ASSERT_EQ(info()->currentPage(), TrackInfoController::TrackPage);
+    auto* scroll = info()->findChild<QScrollArea*>();
+    ASSERT_TRUE(scroll);
+    QScrollBar* bar = scroll->verticalScrollBar();
+    ASSERT_TRUE(uitest::waitUntil([bar] { return bar->maximum() > 0; })) << "the panel does not scroll";
+    auto* rules = info()->findChild<QComboBox*>("xcRules");
+    auto* pointField = info()->findChild<QSpinBox*>("pointField");
+    ASSERT_TRUE(rules && pointField);
+    const auto valueOf = [rules, pointField](QWidget* w) {
+        return w == rules ? rules->currentIndex() : pointField->value();
+    };
+    for (QWidget* w : {static_cast<QWidget*>(rules), static_cast<QWidget*>(pointField)}) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        w->clearFocus();
+        bar->setValue(0);
+        const int before = valueOf(w);
+        // As the window system delivers it (as QTest does a click): passed on to the
+        // parents when not taken.
+        const QPointF at(w->width() / 2.0, w->height() / 2.0);
+        QWheelEvent event(at, w->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QSpontaneKeyEvent::setSpontaneous(&event);
+        qApp->notify(w, &event);
+        EXPECT_EQ(valueOf(w), before);
+        EXPECT_FALSE(w->hasFocus());
+        EXPECT_GT(bar->value(), 0) << "the panel did not scroll";
+    }
+    bar->setValue(0);
+    for (QWidget* w : window()->findChildren<QWidget*>()) {
+        if (!qobject_cast<QComboBox*>(w) && !qobject_cast<QAbstractSpinBox*>(w)) continue;
+        w->ensurePolished();
+        EXPECT_EQ(w->focusPolicy(), Qt::StrongFocus)
+            << w->metaObject()->className() << " " << w->objectName().toStdString();
+    }
 }
 
 TEST_F(InformationPanel, LinkingTwoFixesFillsTheLegTableWithTheCoresValues) {

@@ -264,10 +264,20 @@ TEST_F(InformationPanel, EditedTextsMarkTheDocumentAndAreSavedWithIt) {
 
 TEST_F(InformationPanel, WaypointPageEditsAndDeletes) {
     SVNSDocument* doc = document("shortB.igc");
+    // Scrolled down the track page: another fix keeps the place, a waypoint's page opens
+    // at its top.
+    vm().selectObject(renderOf(flightDoc()), 10);
+    QScrollBar* bar = info()->findChild<QScrollArea*>()->verticalScrollBar();
+    ASSERT_TRUE(uitest::waitUntil([bar] { return bar->maximum() > 0; })) << "the panel does not scroll";
+    bar->setValue(bar->maximum());
+    const int scrolled = bar->value();
+    vm().selectObject(renderOf(flightDoc()), 20);
+    EXPECT_EQ(bar->value(), scrolled);
     const GTCoordinates start = (*trackOf(doc))[0]->getPosition();
     auto* w = new WaypointImpl("Landing", GTCoordinates(start.lat, start.lon, 900));
     doc->coreDocument()->addWaypoint(w, true);  // selects it
     ASSERT_EQ(info()->currentPage(), TrackInfoController::WaypointPage);
+    EXPECT_EQ(bar->value(), 0);
     EXPECT_EQ(info()->findChild<QLabel*>("waypointTitle")->text(), "Waypoint (shortB.igc)");
     EXPECT_EQ(info()->findChild<QLineEdit*>("waypointName")->text(), "Landing");
     EXPECT_EQ(info()->findChild<QLineEdit*>("waypointElevation")->text(), q(units->getAltitudeUnit().format(900, 5)));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "Analysis/ReadoutText.h"
 #include "SVClasses/SVUnits.h"
@@ -23,6 +24,14 @@ std::string courseText(double course) {
     return std::to_string(whole) + " \u00b0";
 }
 
+// A fix by its number on the track page (from 1), not by its own name (counted from 0).
+std::string endName(const Waypoint& w) {
+    const TrackPoint* fix = asFix(w);
+    if (!fix) return w.getName();
+    const int index = fix->getTrack() ? fix->getTrack()->indexOf(fix) : -1;
+    return index < 0 ? "Point" : "Point " + std::to_string(index + 1);
+}
+
 }  // namespace
 
 const char* const LegMeasures::LABELS[COUNT] = {
@@ -39,21 +48,29 @@ LegMeasures::Rows LegMeasures::rowsFrom(const std::vector<int>& stored) {
     return rows;
 }
 
-LegMeasures::LegMeasures(const Waypoint& first, const Waypoint& second)
-    : firstPos(first.getPosition()), secondPos(second.getPosition()) {
+LegMeasures::LegMeasures(const Waypoint& selected, const Waypoint& linked) : fromEnd(&selected), toEnd(&linked) {
+    const TrackPoint* a = asFix(selected);
+    const TrackPoint* b = asFix(linked);
+    const Track* sameTrack = a && b && a->getTrack() && a->getTrack() == b->getTrack() ? a->getTrack() : nullptr;
+    const int ia = sameTrack ? sameTrack->indexOf(a) : -1;
+    const int ib = sameTrack ? sameTrack->indexOf(b) : -1;
+    if (a && b) {
+        // Two fixes: the leg runs forward in time, whichever end was picked first.
+        timeOrdered = true;
+        const bool backwards = ia >= 0 && ib >= 0 ? ib < ia : b->time < a->time;
+        if (backwards) std::swap(fromEnd, toEnd);
+    }
+    firstPos = fromEnd->getPosition();
+    secondPos = toEnd->getPosition();
     firstPos.distCourseTo(secondPos, &distance, &course, nullptr);
-    const TrackPoint* a = asFix(first);
-    const TrackPoint* b = asFix(second);
-    if (!a || !b || !a->getTrack() || a->getTrack() != b->getTrack()) return;
-    const int ia = a->getTrack()->indexOf(a);
-    const int ib = a->getTrack()->indexOf(b);
     if (ia < 0 || ib < 0) return;
-    track = a->getTrack();
-    // The leg is the same whichever end was picked first: the track's statistics run
-    // forward in time.
+    track = sameTrack;
     from = static_cast<unsigned>(std::min(ia, ib));
     to = static_cast<unsigned>(std::max(ia, ib));
 }
+
+std::string LegMeasures::fromName() const { return endName(*fromEnd); }
+std::string LegMeasures::toName() const { return endName(*toEnd); }
 
 std::string LegMeasures::text(int measure, const SVUnits& units) const {
     const GTLinearUnit& dist = units.getDistanceUnit();

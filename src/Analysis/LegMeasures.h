@@ -40,8 +40,17 @@ class LegMeasures {
     // rows; a single number out of range gives that row's default.
     static Rows rowsFrom(const std::vector<int>& stored);
 
-    // From the first place (the selected one) to the second (the linked one).
-    LegMeasures(const Waypoint& first, const Waypoint& second);
+    // Between the selected place and the linked one. When both are fixes, the leg runs
+    // from the earlier fix to the later one whichever was picked first; otherwise from the
+    // selected place to the linked one.
+    LegMeasures(const Waypoint& selected, const Waypoint& linked);
+
+    // Both ends are fixes, so the leg runs forward in time.
+    bool inTimeOrder() const { return timeOrdered; }
+    // The names of the ends, in the leg's order: a fix as the track page numbers it
+    // ("Point 1" for the first fix), a waypoint by its name.
+    std::string fromName() const;
+    std::string toName() const;
 
     // Both are fixes of one track: the along-track measures have values.
     bool onOneTrack() const { return track != nullptr; }
@@ -50,8 +59,8 @@ class LegMeasures {
     unsigned toFix() const { return to; }
 
     double getDistance() const { return distance; }  // [m]
-    double getCourse() const { return course; }      // [deg] from the first to the second
-    // [m] second's altitude minus the first's; NaN when either has none.
+    double getCourse() const { return course; }      // [deg] from the first end to the second
+    // [m] the second end's altitude minus the first's; NaN when either has none.
     double getHeightDifference() const { return secondPos.alt - firstPos.alt; }
 
     // The measure as text: "--" where it has no value, "-" where it would divide by
@@ -59,6 +68,9 @@ class LegMeasures {
     std::string text(int measure, const SVUnits& units) const;
 
   private:
+    const Waypoint* fromEnd;
+    const Waypoint* toEnd;
+    bool timeOrdered = false;
     GTCoordinates firstPos;
     GTCoordinates secondPos;
     double distance = 0.0;

@@ -170,6 +170,7 @@ void Skyvell::writeDisplayDefaults() {
     const TrackRender& track = viewMger->getAllTracksAttributes();
     prefs.set("TrackSelectedColor", track.getSelectedColor().toString());
     prefs.set("TrackNotSelectedColor", track.getNotSelectedColor().toString());
+    prefs.set("TrackSelectionPointColor", track.getPointColor().toString());
     prefs.set("TrackSelectedWidth", track.getSelectedWidth());
     prefs.set("TrackNotSelectedWidth", track.getNotSelectedWidth());
     prefs.set("TrackSelectionPointWidth", track.getPointSize());

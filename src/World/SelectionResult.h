@@ -10,7 +10,7 @@ class Waypoint;
 
 class SelectionResult {
   public:
-    std::string name;        // label of the item, "Point 7" for a track fix
+    std::string name;        // label of the item, "Point 8" for the track fix at index 7
     GTCoordinates position;  // geographic position of the item
     int ID = 0;              // identifier of the item inside its object
     WorldObject* object = nullptr;

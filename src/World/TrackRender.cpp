@@ -331,7 +331,8 @@ SelectionResult TrackRender::getSelectedItem(unsigned id) const {
     } else {
         position.alt = c.alt;
     }
-    return SelectionResult("Point " + std::to_string(id), position, static_cast<int>(id),
+    // Numbered from 1, as the track page and the leg table show fixes.
+    return SelectionResult("Point " + std::to_string(id + 1), position, static_cast<int>(id),
                            const_cast<TrackRender*>(this), fix);
 }
 

@@ -356,6 +356,7 @@ void WaypointsRender::render() const {
 }
 
 void WaypointsRender::renderAfter() const {
+    labelBoxes.clear();
     if (!showsLabels || !TextRasterizer::shared() || !world) return;
     ensureLists();
     const float distance = world->getView().distance;
@@ -400,6 +401,10 @@ void WaypointsRender::renderAfter() const {
         if (!onScreen || wz > 1.0) continue;
         e.nameTex->drawAtPoint(static_cast<float>(std::floor(wx)),
                                static_cast<float>(H - std::floor(wy) - size.height));
+        const int x0 = viewport[0] + static_cast<int>(std::floor(wx));
+        const int y0 = viewport[1] + static_cast<int>(std::floor(wy));
+        labelBoxes.push_back({x0, y0, x0 + static_cast<int>(std::ceil(size.width)),
+                              y0 + static_cast<int>(std::ceil(size.height)), e.id});
     }
 
     glEnable(GL_LIGHTING);
@@ -410,6 +415,13 @@ void WaypointsRender::renderAfter() const {
     glDisable(GL_TEXTURE_RECTANGLE);
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
+}
+
+unsigned WaypointsRender::labelAt(int x, int y) const {
+    // Drawn in order, so the last label over the pixel is the one on top.
+    for (auto it = labelBoxes.rbegin(); it != labelBoxes.rend(); ++it)
+        if (x >= it->x0 && x < it->x1 && y >= it->y0 && y < it->y1) return it->id;
+    return 0;
 }
 
 void WaypointsRender::select() const {

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "Toolkit/Geometry.h"
 #include "World/GraphicAttributes.h"
@@ -37,6 +38,9 @@ class WaypointsRender : public WorldObject {
     void select() const override;
     void rebuildGLObject() override;
     SelectionResult getSelectedItem(unsigned id) const override;
+    // Above the tracks: a click on a marker beside a track means the waypoint.
+    int pickPriority() const override { return 1; }
+    unsigned labelAt(int x, int y) const override;
     void pickingPerformed(unsigned id) override;
 
     // Copies labels, symbol, size and colour.
@@ -89,5 +93,11 @@ class WaypointsRender : public WorldObject {
     mutable std::map<const Positionable*, unsigned> ids;
     mutable std::map<unsigned, Positionable*> idPoints;
     mutable unsigned nextId = 1;
+    // Where the last frame drew each label, in window pixels from the bottom left.
+    struct LabelBox {
+        int x0, y0, x1, y1;
+        unsigned id;
+    };
+    mutable std::vector<LabelBox> labelBoxes;
     unsigned identifierFor(Positionable* p) const;
 };

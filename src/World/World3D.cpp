@@ -387,6 +387,11 @@ void World3D::restoreAfterPick() const {
 }
 
 SelectionResult World3D::select(int x, int y) const {
+    // A label on top of the scene wins: the last object drawn is on top.
+    for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
+        if (!(*it)->isVisible()) continue;
+        if (const unsigned id = (*it)->labelAt(x, y)) return (*it)->getSelectedItem(id);
+    }
     GLuint buffer[SELECT_BUF_SIZE];
     int hits = pick(x, y, PICK_SIZE, buffer);
     SelectionResult result;
@@ -397,6 +402,7 @@ SelectionResult World3D::select(int x, int y) const {
     }
     // Records: name count, minimum depth, maximum depth, names.
     bool found = false;
+    int bestPriority = 0;
     GLuint bestDepth = 0;
     GLuint bestObject = 0;
     GLuint bestItem = 0;
@@ -409,8 +415,11 @@ SelectionResult World3D::select(int x, int y) const {
             break;
         }
         if (rec + 5 > end) break;
-        if (!found || rec[1] < bestDepth) {
+        // The highest priority wins, then the nearest.
+        const int priority = rec[3] < objects.size() ? objects[rec[3]]->pickPriority() : 0;
+        if (!found || priority > bestPriority || (priority == bestPriority && rec[1] < bestDepth)) {
             found = true;
+            bestPriority = priority;
             bestDepth = rec[1];
             bestObject = rec[3];
             bestItem = rec[4];

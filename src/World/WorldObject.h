@@ -38,6 +38,16 @@ class WorldObject {
         return SelectionResult();
     }
     virtual void pickingPerformed(unsigned id) { (void)id; }
+    // Among the items under the pointer, those of the highest priority win the pick, the
+    // nearest first: a waypoint's marker or label beats a nearer fix of a track.
+    virtual int pickPriority() const { return 0; }
+    // The item whose label the last frame drew over window pixel (x, y) (origin at the
+    // bottom left), or 0: labels are drawn flat on the screen, outside the pick.
+    virtual unsigned labelAt(int x, int y) const {
+        (void)x;
+        (void)y;
+        return 0;
+    }
     // The fast-changing overlay (selected point, moving marker).
     virtual void renderDynamic() const {}
 

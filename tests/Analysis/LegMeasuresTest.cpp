@@ -46,15 +46,58 @@ TEST(LegMeasures, TwoFixesOfOneTrackGiveTheCoresStatistics) {
     EXPECT_EQ(leg.text(LegMeasures::COUNT, u.units), "");
     EXPECT_EQ(leg.text(-1, u.units), "");
 
-    // Linked the other way round: the same leg along the track; the height difference and
-    // the glide ratio follow the order of the two ends.
+    // Linked the other way round (later fix selected first): the same leg, every measure
+    // from the earlier fix to the later one.
     const LegMeasures back(*(*t)[3], *(*t)[0]);
+    EXPECT_TRUE(back.inTimeOrder());
     EXPECT_EQ(back.fromFix(), 0u);
     EXPECT_EQ(back.toFix(), 3u);
-    EXPECT_EQ(back.text(LegMeasures::Duration, u.units), "0:03:00");
-    EXPECT_EQ(back.text(LegMeasures::AccumulatedDescent, u.units), "200 m");
-    EXPECT_EQ(back.text(LegMeasures::HeightDifference, u.units), "190 m");
-    EXPECT_EQ(back.text(LegMeasures::Course, u.units), "180 \u00b0");
+    for (int m = 0; m < LegMeasures::COUNT; ++m)
+        EXPECT_EQ(back.text(m, u.units), leg.text(m, u.units)) << LegMeasures::LABELS[m];
+    EXPECT_EQ(back.getHeightDifference(), -190.0);
+    EXPECT_EQ(back.getCourse(), leg.getCourse());
+}
+
+TEST(LegMeasures, TwoFixesRunFromTheEarlierWhicheverWasPickedFirst) {
+    auto t = flight();
+    auto other = makeTrack({{30, 45.5, 6.5, 500}, {90, 45.6, 6.5, 400}});
+    analysistest::Units u;
+    // Between two tracks, the later fix selected first: from the earlier fix all the same.
+    const LegMeasures apart(*(*other)[1], *(*t)[0]);
+    EXPECT_TRUE(apart.inTimeOrder());
+    EXPECT_EQ(apart.text(LegMeasures::HeightDifference, u.units), "-600 m");
+    EXPECT_EQ(apart.text(LegMeasures::Course, u.units),
+              LegMeasures(*(*t)[0], *(*other)[1]).text(LegMeasures::Course, u.units));
+    // A waypoint has no time: the leg runs from the selected place to the linked one.
+    const WaypointImpl summit("Summit", GTCoordinates(45.0, 6.01, 1500));
+    const LegMeasures fromSummit(summit, *(*t)[2]);
+    EXPECT_FALSE(fromSummit.inTimeOrder());
+    EXPECT_EQ(fromSummit.text(LegMeasures::HeightDifference, u.units), "-590 m");
+    EXPECT_EQ(LegMeasures(*(*t)[2], summit).text(LegMeasures::HeightDifference, u.units), "590 m");
+}
+
+// A fix is named as the track page numbers it, from 1; a waypoint by its name.
+TEST(LegMeasures, EndsAreNamedAsTheTrackPageNumbersFixes) {
+    auto t = flight();
+    auto other = makeTrack({{30, 45.5, 6.5, 500}, {90, 45.6, 6.5, 400}});
+    const WaypointImpl summit("Summit", GTCoordinates(45.0, 6.01, 1500));
+    TrackPoint loose(0, 45.0f, 6.0f);
+    struct Case {
+        const Waypoint& selected;
+        const Waypoint& linked;
+        const char* from;
+        const char* to;
+    };
+    const Case cases[] = {
+        {*(*t)[0], *(*t)[3], "Point 1", "Point 4"},     {*(*t)[5], *(*t)[1], "Point 2", "Point 6"},
+        {*(*other)[1], *(*t)[0], "Point 1", "Point 2"}, {summit, *(*t)[2], "Summit", "Point 3"},
+        {*(*t)[2], summit, "Point 3", "Summit"},        {summit, loose, "Summit", "Point"},
+    };
+    for (const Case& c : cases) {
+        const LegMeasures leg(c.selected, c.linked);
+        EXPECT_EQ(leg.fromName(), c.from);
+        EXPECT_EQ(leg.toName(), c.to);
+    }
 }
 
 TEST(LegMeasures, WhatCannotBeComputedIsMissingOrHasNoDivisor) {

@@ -3,6 +3,7 @@
 #include "SVClasses/Log.h"
 #include "SVClasses/ProgressListener.h"
 #include "SVClasses/SVUnits.h"
+#include "SVClasses/SVViewManager.h"
 #include "Toolkit/Exceptions.h"
 #include "Toolkit/GTObservable.h"
 #include "support/DefaultSettings.h"
@@ -156,6 +157,21 @@ TEST_F(SkyvellInit, QuitWritesTheVersionThroughANewFile) {
     EXPECT_NE(inodeOf(support / "settings"), before);
     EXPECT_EQ(modeOf(support / "settings"), 0600u);
     EXPECT_EQ(std::distance(fs::directory_iterator(support), fs::directory_iterator()), 4);
+}
+
+// The track template's colours, widths and switches come back after a restart.
+TEST_F(SkyvellInit, TrackTemplateAttributesSurviveARestart) {
+    start();
+    TrackRender& t = core.getViewManager().getAllTracksAttributes();
+    t.setPointColor(GTColor(0, 0.5f, 1));
+    t.setSelectedColor(GTColor(0, 1, 0));
+    t.setPointSize(9);
+    EXPECT_TRUE(core.quit());
+    start();
+    const TrackRender& back = core.getViewManager().getAllTracksAttributes();
+    EXPECT_EQ(back.getPointColor().toString(), GTColor(0, 0.5f, 1).toString());
+    EXPECT_EQ(back.getSelectedColor().toString(), GTColor(0, 1, 0).toString());
+    EXPECT_FLOAT_EQ(back.getPointSize(), 9.0f);
 }
 
 TEST_F(SkyvellInit, QuitReportsAnUnwritableSettingsFile) {

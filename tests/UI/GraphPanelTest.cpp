@@ -65,6 +65,10 @@ TEST_F(GraphPanel, SeriesHoverAndHeightAboveGround) {
     vm().selectObject(renderOf(flightDoc()), 0);
     auto* chooser = graph()->findChild<QComboBox*>("graphSeries");
     ASSERT_EQ(chooser->count(), GraphSeries::KIND_COUNT);
+    // The rates are averages over a window, unlike the information panel's, and say so.
+    EXPECT_EQ(chooser->itemText(chooser->findData(static_cast<int>(GraphSeriesKind::VerticalSpeed))),
+              "Vertical speed (10 s average)");
+    EXPECT_EQ(chooser->itemText(chooser->findData(static_cast<int>(GraphSeriesKind::Altitude))), "Altitude");
     graph()->setSeries(GraphSeriesKind::HeightAboveGround);
     ASSERT_EQ(graph()->series(), GraphSeriesKind::HeightAboveGround) << "the DEM should cover the flight";
     ASSERT_TRUE(graphView()->isDataAvailable());

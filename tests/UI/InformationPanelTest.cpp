@@ -7,6 +7,7 @@
 #include "SVClasses/SVUnits.h"
 #include "SVClasses/SVViewManager.h"
 #include "Tracks/Track.h"
+#include "UI/App/MainWindow.h"
 #include "UI/App/SettingsKeys.h"
 #include "UI/Documents/SVNSDocument.h"
 #include "UI/FlightAppFixture.h"
@@ -20,15 +21,21 @@
 #include "Waypoint/Waypoint.h"
 #include "World/TrackRender.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
+#include <QWheelEvent>
+#include <QtTest/qtestspontaneevent.h>
 
 #include <cmath>
 
@@ -98,6 +105,15 @@ TEST_F(InformationPanel, ClickedFixFillsTheTrackPageInTheUsersUnits) {
     EXPECT_EQ(shown("fixPosition"), q(units->getPositionFormater().format(fix.getPosition())));
     EXPECT_EQ(shown("fixTime"), DisplayTime::time(fix.getTime()));
     EXPECT_EQ(shown("fixVerticalSpeed"), q(units->getVerticalSpeedUnit().format((next.alt - fix.alt) / dt, 3)));
+    // The rates are those to the next fix, unlike the graph's averages, and say so.
+    auto* fixBox = qobject_cast<QFormLayout*>(info()->findChild<QLabel*>("fixVerticalSpeed")->parentWidget()->layout());
+    ASSERT_TRUE(fixBox);
+    const auto rowLabel = [&](const char* name) {
+        auto* l = qobject_cast<QLabel*>(fixBox->labelForField(info()->findChild<QLabel*>(name)));
+        return l ? l->text() : QString();
+    };
+    EXPECT_EQ(rowLabel("fixVerticalSpeed"), "Vertical speed (to next fix):");
+    EXPECT_EQ(rowLabel("fixSpeed"), "Speed (to next fix):");
     const double speed = GTCoordinates::approxDist4d(fix.lat, fix.lon, next.lat, next.lon) / dt;
     EXPECT_EQ(shown("fixSpeed"), q(units->getSpeedUnit().format(speed, 3)));
     EXPECT_TRUE(shown("flightLength").endsWith(" nm"));
@@ -117,6 +133,46 @@ TEST_F(InformationPanel, ClickedFixFillsTheTrackPageInTheUsersUnits) {
     EXPECT_TRUE(shown("fixAltitude").endsWith(" ft"));
 }
 
+// A wheel turned over a choice or a number the user has not clicked scrolls the panel
+// and leaves the value; every such control of the desktop behaves alike.
+TEST_F(InformationPanel, WheelOverAnUnfocusedChoiceScrollsThePanel) {
+    vm().selectObject(renderOf(flightDoc()), 10);
+    ASSERT_EQ(info()->currentPage(), TrackInfoController::TrackPage);
+    auto* scroll = info()->findChild<QScrollArea*>();
+    ASSERT_TRUE(scroll);
+    QScrollBar* bar = scroll->verticalScrollBar();
+    ASSERT_TRUE(uitest::waitUntil([bar] { return bar->maximum() > 0; })) << "the panel does not scroll";
+    auto* rules = info()->findChild<QComboBox*>("xcRules");
+    auto* pointField = info()->findChild<QSpinBox*>("pointField");
+    ASSERT_TRUE(rules && pointField);
+    const auto valueOf = [rules, pointField](QWidget* w) {
+        return w == rules ? rules->currentIndex() : pointField->value();
+    };
+    for (QWidget* w : {static_cast<QWidget*>(rules), static_cast<QWidget*>(pointField)}) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        w->clearFocus();
+        bar->setValue(0);
+        const int before = valueOf(w);
+        // As the window system delivers it (as QTest does a click): passed on to the
+        // parents when not taken.
+        const QPointF at(w->width() / 2.0, w->height() / 2.0);
+        QWheelEvent event(at, w->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QSpontaneKeyEvent::setSpontaneous(&event);
+        qApp->notify(w, &event);
+        EXPECT_EQ(valueOf(w), before);
+        EXPECT_FALSE(w->hasFocus());
+        EXPECT_GT(bar->value(), 0) << "the panel did not scroll";
+    }
+    bar->setValue(0);
+    for (QWidget* w : window()->findChildren<QWidget*>()) {
+        if (!qobject_cast<QComboBox*>(w) && !qobject_cast<QAbstractSpinBox*>(w)) continue;
+        w->ensurePolished();
+        EXPECT_EQ(w->focusPolicy(), Qt::StrongFocus)
+            << w->metaObject()->className() << " " << w->objectName().toStdString();
+    }
+}
+
 TEST_F(InformationPanel, LinkingTwoFixesFillsTheLegTableWithTheCoresValues) {
     const Track& t = *trackOf(flightDoc());
     const unsigned n = static_cast<unsigned>(t.size());
@@ -126,27 +182,34 @@ TEST_F(InformationPanel, LinkingTwoFixesFillsTheLegTableWithTheCoresValues) {
     EXPECT_EQ(QSettings().value(SettingsKeys::LEG_FIELDS).toList().size(), LegMeasures::ROWS);
     EXPECT_EQ(legTable()->item(1, 0)->text(), "Hght Diff:");
 
-    const QPointF a = fixInAir(t, n / 3);
-    const QPointF b = fixInAir(t, 2 * n / 3);
+    // Dragged backwards in time: from a later fix to an earlier one.
+    const QPointF a = fixInAir(t, 2 * n / 3);
+    const QPointF b = fixInAir(t, n / 3);
     QTest::mousePress(view(), Qt::LeftButton, Qt::NoModifier, a.toPoint());
     QMouseEvent move(QEvent::MouseMove, b, view()->mapToGlobal(b), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(view(), &move);
     QTest::mouseRelease(view(), Qt::LeftButton, Qt::NoModifier, b.toPoint());
-    auto* from = dynamic_cast<TrackPoint*>(vm().getSelectedObject());
-    auto* to = dynamic_cast<TrackPoint*>(vm().getLinkedObject());
-    ASSERT_TRUE(from && to) << "the drag linked no two fixes";
-    ASSERT_EQ(from->getTrack(), &t);
-    ASSERT_EQ(to->getTrack(), &t);
+    auto* selected = dynamic_cast<TrackPoint*>(vm().getSelectedObject());
+    auto* linked = dynamic_cast<TrackPoint*>(vm().getLinkedObject());
+    ASSERT_TRUE(selected && linked) << "the drag linked no two fixes";
+    ASSERT_EQ(selected->getTrack(), &t);
+    ASSERT_EQ(linked->getTrack(), &t);
+    ASSERT_GT(t.indexOf(selected), t.indexOf(linked));
+    // Every measure runs from the earlier fix to the later one, and the ends say so.
+    const TrackPoint* from = linked;
+    const TrackPoint* to = selected;
     const int ia = t.indexOf(from), ib = t.indexOf(to);
-    ASSERT_NE(ia, ib);
-    EXPECT_EQ(info()->findChild<QLabel*>("legFrom")->text(), QString("Trackpoint %1").arg(ia));
-    EXPECT_EQ(info()->findChild<QLabel*>("legTo")->text(), QString("Trackpoint %1").arg(ib));
+    EXPECT_EQ(info()->findChild<QLabel*>("legFromLabel")->text(), "From (earlier):");
+    EXPECT_EQ(info()->findChild<QLabel*>("legToLabel")->text(), "To (later):");
+    // Fixes numbered as the track page's point field numbers them.
+    EXPECT_EQ(info()->findChild<QLabel*>("legFrom")->text(), QString("Point %1").arg(ia + 1));
+    EXPECT_EQ(info()->findChild<QLabel*>("legTo")->text(), QString("Point %1").arg(ib + 1));
 
     const double dist = from->getPosition().distTo(to->getPosition());
     EXPECT_EQ(legValue(0), q(units->getDistanceUnit().format(dist, 5)));
     EXPECT_EQ(legValue(1), q(units->getAltitudeUnit().format(to->alt - from->alt, 5)));
     EXPECT_EQ(legValue(2), to->alt == from->alt ? QString("-") : q(formatSignificant(dist / (from->alt - to->alt), 6)));
-    const unsigned lo = static_cast<unsigned>(std::min(ia, ib)), hi = static_cast<unsigned>(std::max(ia, ib));
+    const unsigned lo = static_cast<unsigned>(ia), hi = static_cast<unsigned>(ib);
     EXPECT_EQ(legValue(3), q(readout::duration(t.getTimeSpent(lo, hi))));
     EXPECT_EQ(legValue(4), q(units->getVerticalSpeedUnit().format(t.getAverageVerticalSpeed(lo, hi), 5)));
 
@@ -201,10 +264,20 @@ TEST_F(InformationPanel, EditedTextsMarkTheDocumentAndAreSavedWithIt) {
 
 TEST_F(InformationPanel, WaypointPageEditsAndDeletes) {
     SVNSDocument* doc = document("shortB.igc");
+    // Scrolled down the track page: another fix keeps the place, a waypoint's page opens
+    // at its top.
+    vm().selectObject(renderOf(flightDoc()), 10);
+    QScrollBar* bar = info()->findChild<QScrollArea*>()->verticalScrollBar();
+    ASSERT_TRUE(uitest::waitUntil([bar] { return bar->maximum() > 0; })) << "the panel does not scroll";
+    bar->setValue(bar->maximum());
+    const int scrolled = bar->value();
+    vm().selectObject(renderOf(flightDoc()), 20);
+    EXPECT_EQ(bar->value(), scrolled);
     const GTCoordinates start = (*trackOf(doc))[0]->getPosition();
     auto* w = new WaypointImpl("Landing", GTCoordinates(start.lat, start.lon, 900));
     doc->coreDocument()->addWaypoint(w, true);  // selects it
     ASSERT_EQ(info()->currentPage(), TrackInfoController::WaypointPage);
+    EXPECT_EQ(bar->value(), 0);
     EXPECT_EQ(info()->findChild<QLabel*>("waypointTitle")->text(), "Waypoint (shortB.igc)");
     EXPECT_EQ(info()->findChild<QLineEdit*>("waypointName")->text(), "Landing");
     EXPECT_EQ(info()->findChild<QLineEdit*>("waypointElevation")->text(), q(units->getAltitudeUnit().format(900, 5)));

@@ -107,7 +107,7 @@ TEST_F(TrackRenderTest, SelectedItemNamesTheFix) {
     auto t = eastwardTrack(10);
     render.setTrack(t.get());
     SelectionResult r = render.getSelectedItem(7);
-    EXPECT_EQ(r.name, "Point 7");
+    EXPECT_EQ(r.name, "Point 8");  // numbered from 1, as the track page shows fixes
     EXPECT_EQ(r.ID, 7);
     EXPECT_EQ(r.getCount(), 1);
     EXPECT_EQ(r.getWorldObject(), &render);
@@ -170,7 +170,7 @@ TEST_F(TrackRenderTest, PickingASegmentSelectsItsFirstFix) {
     worldtest::Pixel mid = worldtest::projectToWindow((a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2);
     SelectionResult r = world->select(static_cast<int>(std::lround(mid.x)), static_cast<int>(std::lround(mid.y)));
     ASSERT_EQ(r.getCount(), 1);
-    EXPECT_EQ(r.name, "Point 7");
+    EXPECT_EQ(r.name, "Point 8");
     EXPECT_EQ(r.getWorldObject(), &render);
     // Far from the line: nothing.
     EXPECT_EQ(world->select(static_cast<int>(mid.x), static_cast<int>(mid.y) + 40).getCount(), 0);
@@ -340,7 +340,7 @@ TEST_F(TrackRenderTest, LongSegmentCrossingThePickSquareIsPicked) {
     worldtest::Pixel mid = worldtest::projectToWindow((a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2);
     SelectionResult r = world->select(static_cast<int>(std::lround(mid.x)), static_cast<int>(std::lround(mid.y)));
     ASSERT_EQ(r.getCount(), 1);
-    EXPECT_EQ(r.name, "Point 1");
+    EXPECT_EQ(r.name, "Point 2");
     world->remove(&render);
     render.setTrack(nullptr);
 }

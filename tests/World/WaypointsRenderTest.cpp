@@ -205,6 +205,30 @@ TEST_F(WaypointsRenderTest, LabelsSitOnTopOfTheirSymbol) {
     EXPECT_LT(f.at(ax + 10, ay + 6)[1], 200);
 }
 
+// A click on a label picks its waypoint, as a click on its symbol does; a hidden label
+// picks nothing.
+TEST_F(WaypointsRenderTest, PickingALabelReturnsItsWaypoint) {
+    BlockRasterizer raster;
+    TextRasterizer::setShared(&raster);
+    WaypointImpl* p = addWaypoint("Summit", 46.0, 7.0);
+    addWaypoint("Other", 46.05, 7.05);
+    lookAt(AREA);
+    world->display();
+    GTPoint s = proj.project(p->getPosition());
+    double a = world->getView().distance / 500 * render->getSize();
+    worldtest::Pixel anchor = worldtest::projectToWindow(s.x, s.y, 2 * a);
+    const int x = static_cast<int>(std::floor(anchor.x)) + 25, y = static_cast<int>(std::floor(anchor.y)) + 6;
+    SelectionResult r = world->select(x, y);
+    ASSERT_EQ(r.getCount(), 1);
+    EXPECT_EQ(r.getWaypoint(), p);
+    EXPECT_EQ(r.getWorldObject(), render.get());
+    EXPECT_EQ(world->select(x, y + 30).getCount(), 0);
+
+    render->setLabelsVisible(false);
+    world->display();
+    EXPECT_EQ(world->select(x, y).getCount(), 0);
+}
+
 TEST_F(WaypointsRenderTest, LabelsCarryTheIconOfTheirSymbol) {
     BlockRasterizer raster;
     TextRasterizer::setShared(&raster);
@@ -280,8 +304,9 @@ TEST_F(WaypointsRenderTest, EverySymbolShapeDrawsAndPicks) {
 
 namespace {
 
-// A track flying over a waypoint: seen from above the track is nearer and wins the pick.
-TEST_F(WaypointsRenderTest, NearerItemWinsThePick) {
+// A track flying over a waypoint, seen from above: the track is nearer, yet the waypoint
+// under the pointer wins the pick (a pilot clicking a marker beside the track means it).
+TEST_F(WaypointsRenderTest, WaypointUnderThePointerWinsOverANearerTrack) {
     addWaypoint("Below", 46.0, 7.0);
     Track track;
     for (int i = 0; i < 3; ++i) {
@@ -292,19 +317,22 @@ TEST_F(WaypointsRenderTest, NearerItemWinsThePick) {
     TrackRender trackRender;
     trackRender.setWorld(world.get());
     trackRender.setTrack(&track);
-    world->add(&trackRender);  // added after the waypoints: drawn later, yet nearer
+    world->add(&trackRender);  // added after the waypoints: drawn later, and nearer
     lookAt(AREA);
     world->display();
     GTPoint over = trackRender.getScenePoint(1, true);
     worldtest::Pixel px = worldtest::projectToWindow(over.x, over.y, over.z);
     SelectionResult r = world->select(static_cast<int>(std::lround(px.x)), static_cast<int>(std::lround(px.y)));
     ASSERT_EQ(r.getCount(), 1);
-    EXPECT_EQ(r.getWorldObject(), &trackRender);
-    // Without the track the waypoint under it is found.
-    world->remove(&trackRender);
+    EXPECT_EQ(r.getWorldObject(), render.get());
+    EXPECT_EQ(r.name, "Below");
+    // Away from the waypoint the track is found.
+    GTPoint along = trackRender.getScenePoint(0, true);
+    px = worldtest::projectToWindow(along.x, along.y, along.z);
     r = world->select(static_cast<int>(std::lround(px.x)), static_cast<int>(std::lround(px.y)));
     ASSERT_EQ(r.getCount(), 1);
-    EXPECT_EQ(r.name, "Below");
+    EXPECT_EQ(r.getWorldObject(), &trackRender);
+    world->remove(&trackRender);
 }
 
 }  // namespace

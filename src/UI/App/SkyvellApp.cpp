@@ -7,6 +7,7 @@
 #include "UI/App/LaunchPanel.h"
 #include "UI/App/LaunchProgressListener.h"
 #include "UI/App/MainWindow.h"
+#include "UI/App/WheelFocusGuard.h"
 #include "UI/Documents/DocumentController.h"
 #include "UI/Panels/TimeZoneSetting.h"
 #include "UI/Platform/QtMessageArea.h"
@@ -72,6 +73,12 @@ SkyvellApp::~SkyvellApp() {
 }
 
 void SkyvellApp::start(const Options& options) {
+    // Before any panel is made: every combo box and spin box of the desktop takes the
+    // wheel only once it has the focus.
+    if (!wheelGuard) {
+        wheelGuard = std::make_unique<WheelFocusGuard>();
+        QCoreApplication::instance()->installEventFilter(wheelGuard.get());
+    }
     LaunchPanel panel(QString("Version %1").arg(QString::fromStdString(core.getVersion())));
     panel.showCentred();
     LaunchProgressListener listener(&panel);

@@ -21,6 +21,7 @@ class SVPreferences;
 class Skyvell;
 class TimeZoneSetting;
 class WaypointIconTable;
+class WheelFocusGuard;
 
 class SkyvellApp : public QObject {
     Q_OBJECT
@@ -58,6 +59,7 @@ class SkyvellApp : public QObject {
     std::unique_ptr<TimeZoneSetting> timeZone;
     std::unique_ptr<DocumentController> docs;
     std::unique_ptr<MainWindow> window;
+    std::unique_ptr<WheelFocusGuard> wheelGuard;
     std::unique_ptr<QtMessageArea> messageArea;
     bool coreQuit = false;
 };

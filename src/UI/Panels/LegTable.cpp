@@ -27,8 +27,12 @@ LegTable::LegTable(QWidget* parent) : QWidget(parent) {
     from->setObjectName("legFrom");
     to = new QLabel(this);
     to->setObjectName("legTo");
-    ends->addRow(tr("From:"), from);
-    ends->addRow(tr("To:"), to);
+    fromLabel = new QLabel(tr("From:"), this);
+    fromLabel->setObjectName("legFromLabel");
+    toLabel = new QLabel(tr("To:"), this);
+    toLabel->setObjectName("legToLabel");
+    ends->addRow(fromLabel, from);
+    ends->addRow(toLabel, to);
     layout->addLayout(ends);
 
     table = new QTableWidget(LegMeasures::ROWS, 2, this);
@@ -69,10 +73,12 @@ void LegTable::showLeg(const Waypoint* selected, const Waypoint* linked, const S
         for (int r = 0; r < LegMeasures::ROWS; ++r) table->item(r, ValueColumn)->setText(QString());
         return;
     }
-    // A fix's name lives in one buffer shared by all fixes: copy each before the next.
-    from->setText(QString::fromStdString(selected->getName()));
-    to->setText(QString::fromStdString(linked->getName()));
+    // Between two fixes the leg runs forward in time, whichever was picked first.
     const LegMeasures leg(*selected, *linked);
+    fromLabel->setText(leg.inTimeOrder() ? tr("From (earlier):") : tr("From:"));
+    toLabel->setText(leg.inTimeOrder() ? tr("To (later):") : tr("To:"));
+    from->setText(QString::fromStdString(leg.fromName()));
+    to->setText(QString::fromStdString(leg.toName()));
     for (int r = 0; r < LegMeasures::ROWS; ++r)
         table->item(r, ValueColumn)
             ->setText(QString::fromStdString(leg.text(fieldsInfo[static_cast<std::size_t>(r)], *units)));

@@ -1,6 +1,7 @@
 // The leg table of the information panel: from where to where, and five measures of the
-// leg between the selected and the linked place. A right click on a row chooses another
-// measure for it; the choice is kept in the preferences under "LegFields".
+// leg between the selected and the linked place (between two fixes, from the earlier one).
+// A right click on a row chooses another measure for it; the choice is kept in the
+// preferences under "LegFields".
 #pragma once
 
 #include "Analysis/LegMeasures.h"
@@ -31,7 +32,9 @@ class LegTable : public QWidget {
     void showLabels();
 
     LegMeasures::Rows fieldsInfo;
+    QLabel* fromLabel;
     QLabel* from;
+    QLabel* toLabel;
     QLabel* to;
     QTableWidget* table;
 };

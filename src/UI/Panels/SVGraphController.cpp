@@ -12,6 +12,7 @@
 #include "World/TrackRender.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
@@ -32,6 +33,20 @@ constexpr int RATE_DIGITS = 3;
 
 QColor qColor(const GTColor& c) { return QColor::fromRgbF(c.getRed(), c.getGreen(), c.getBlue()); }
 
+bool isRate(GraphSeriesKind series) {
+    return series == GraphSeriesKind::VerticalSpeed || series == GraphSeriesKind::GroundSpeed;
+}
+
+// The chooser's name of a series: rates say they are averages over a window, unlike the
+// information panel's rates to the next fix.
+QString seriesName(GraphSeriesKind series) {
+    const QString title = QCoreApplication::translate("SVGraphController", GraphSeries::title(series));
+    return isRate(series) ? QCoreApplication::translate("SVGraphController", "%1 (%2 s average)")
+                                .arg(title)
+                                .arg(GraphSeries::RATE_WINDOW)
+                          : title;
+}
+
 }  // namespace
 
 double SVGraphController::terrainHeight(double lat, double lon) const {
@@ -51,7 +66,7 @@ SVGraphController::SVGraphController(const DesktopContext& context, QWidget* par
     seriesBox = new QComboBox(this);
     seriesBox->setObjectName("graphSeries");
     for (int k = 0; k < GraphSeries::KIND_COUNT; ++k)
-        seriesBox->addItem(tr(GraphSeries::title(static_cast<GraphSeriesKind>(k))), k);
+        seriesBox->addItem(seriesName(static_cast<GraphSeriesKind>(k)), k);
     connect(seriesBox, &QComboBox::activated, this,
             [this](int i) { setSeries(static_cast<GraphSeriesKind>(seriesBox->itemData(i).toInt())); });
     bar->addWidget(seriesBox);
@@ -232,7 +247,7 @@ QString SVGraphController::valuesAt(int index) const {
         const auto series = static_cast<GraphSeriesKind>(k);
         if (!GraphSeries::offers(*track, series, terrainLoaded())) continue;
         const double v = GraphSeries::value(*track, series, static_cast<unsigned>(index), heightOfTerrain());
-        const bool rate = series == GraphSeriesKind::VerticalSpeed || series == GraphSeriesKind::GroundSpeed;
+        const bool rate = isRate(series);
         // The graph's rates are averages over a few seconds, unlike the information panel's.
         const QString title = rate ? tr("%1 (%2 s)").arg(tr(GraphSeries::title(series))).arg(GraphSeries::RATE_WINDOW)
                                    : tr(GraphSeries::title(series));

@@ -16,6 +16,7 @@
 
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -49,6 +50,8 @@ TrackInfoController::TrackInfoController(const DesktopContext& context, QWidget*
     layout->addWidget(xc);
     layout->addStretch(1);
     scroll->setWidget(content);
+    // Another page opens at its top, not where the previous one was scrolled to.
+    connect(pages, &QStackedWidget::currentChanged, scroll, [scroll] { scroll->verticalScrollBar()->setValue(0); });
 
     connect(trackPage, &TrackInfoPage::pointChosen, this, &TrackInfoController::selectPoint);
     connect(trackPage, &TrackInfoPage::infoEdited, this, &TrackInfoController::infoChanged);

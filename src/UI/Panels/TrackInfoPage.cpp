@@ -89,8 +89,9 @@ QGroupBox* TrackInfoPage::buildFixBox() {
     fixForm->addRow(tr("Time:"), time = value("fixTime"));
     fixForm->addRow(tr("Altitude:"), altitude = value("fixAltitude"));
     fixForm->addRow(tr("Position:"), position = value("fixPosition"));
-    fixForm->addRow(tr("Vertical speed:"), verticalSpeed = value("fixVerticalSpeed"));
-    fixForm->addRow(tr("Speed:"), speed = value("fixSpeed"));
+    // Rates from this fix to the next, unlike the graph's averages over a window.
+    fixForm->addRow(tr("Vertical speed (to next fix):"), verticalSpeed = value("fixVerticalSpeed"));
+    fixForm->addRow(tr("Speed (to next fix):"), speed = value("fixSpeed"));
     connect(pointBox, &QSpinBox::valueChanged, this, [this](int v) {
         if (!filling) emit pointChosen(static_cast<unsigned>(v));
     });

@@ -1,21 +1,9 @@
 #include "UI/Widgets/PointNumberBox.h"
 
-#include <QWheelEvent>
-
 PointNumberBox::PointNumberBox(QWidget* parent) : QSpinBox(parent) {
     setRange(1, 1);
     setKeyboardTracking(false);
     setAccelerated(true);
-    setFocusPolicy(Qt::StrongFocus);
-}
-
-void PointNumberBox::wheelEvent(QWheelEvent* event) {
-    if (!hasFocus()) {
-        // Left to the scroll area around the panel.
-        event->ignore();
-        return;
-    }
-    QSpinBox::wheelEvent(event);
 }
 
 QValidator::State PointNumberBox::validate(QString& text, int&) const {

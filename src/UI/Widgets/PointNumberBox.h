@@ -1,7 +1,5 @@
 // The fix number of the track page: a stepper from 1 to the number of fixes whose field
 // takes any typed number, going back to 1 for one that is not a fix number (0, too big).
-// The wheel steps it only once it has the focus: scrolling the panel over it must not
-// move the selected fix.
 #pragma once
 
 #include <QSpinBox>
@@ -14,5 +12,4 @@ class PointNumberBox : public QSpinBox {
   protected:
     QValidator::State validate(QString& text, int& pos) const override;
     int valueFromText(const QString& text) const override;
-    void wheelEvent(QWheelEvent* event) override;
 };

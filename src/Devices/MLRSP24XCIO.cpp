@@ -1,5 +1,6 @@
 #include "Devices/MLRSP24XCIO.h"
 
+#include "Devices/MLRBinary.h"
 #include "Devices/MLRTransfer.h"
 #include "Devices/StoppableRead.h"
 #include "Devices/TermiosPort.h"
@@ -152,4 +153,21 @@ void MLRSP24XCIO::download(bool dlTracks, std::vector<Track*>& tracks, bool dlWa
         throw;
     }
     finish(listener);
+}
+
+void MLRSP24XCIO::processTimeLatLonAlt(const unsigned char* record, std::int64_t& time, double& lat, double& lon,
+                                       float& alt) const {
+    const mlr::Position p = mlr::decodePosition(record, mlrFirstSecond);
+    time = p.time;
+    lat = p.lat;
+    lon = p.lon;
+    alt = p.alt;
+}
+
+void MLRSP24XCIO::processTrackpointsSentence(const unsigned char* sentence, std::vector<Track*>& tracks) const {
+    MLRTransfer::appendTrackpoints(sentence, mlrFirstSecond, tracks);
+}
+
+void MLRSP24XCIO::processWaypointsSentence(const unsigned char* sentence, std::vector<Waypoint*>& waypoints) const {
+    MLRTransfer::appendWaypoints(sentence, mlrFirstSecond, waypoints);
 }

@@ -44,6 +44,15 @@ class MLRSP24XCIO : public SerialDevice {
     // 1980-01-06 00:00:00 UTC in seconds since 1970.
     std::int64_t getFirstSecond() const { return mlrFirstSecond; }
 
+    // The receiver's records by the names of its protocol; the download decodes them the same
+    // way (MLRBinary, MLRTransfer). A position record: time [s since 1970], latitude and
+    // longitude [deg], altitude [m].
+    void processTimeLatLonAlt(const unsigned char* record, std::int64_t& time, double& lat, double& lon,
+                              float& alt) const;
+    // A track-points sentence appended to tracks; a waypoints sentence appended to waypoints.
+    void processTrackpointsSentence(const unsigned char* sentence, std::vector<Track*>& tracks) const;
+    void processWaypointsSentence(const unsigned char* sentence, std::vector<Waypoint*>& waypoints) const;
+
   private:
     class Transfer;
 

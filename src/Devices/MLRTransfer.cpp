@@ -90,12 +90,12 @@ void MLRTransfer::handleSentences(const Commands& commands) {
         case MLR_TRACKS_POINTS:
             ptsCount += s[5];
             report();
-            processTrackpointsSentence(s);
+            appendTrackpoints(s, firstSecond, tracks);
             break;
         case MLR_WAYPOINTS_POINTS:
             ptsCount += s[5];
             report();
-            processWaypointsSentence(s);
+            appendWaypoints(s, firstSecond, waypoints);
             break;
         case MLR_TRACKS_END:
         case MLR_WAYPOINTS_END:
@@ -110,7 +110,7 @@ void MLRTransfer::handleSentences(const Commands& commands) {
     }
 }
 
-void MLRTransfer::processTrackpointsSentence(const unsigned char* s) {
+void MLRTransfer::appendTrackpoints(const unsigned char* s, std::int64_t firstSecond, std::vector<Track*>& tracks) {
     for (unsigned k = 0; k < s[5]; ++k) {
         const unsigned char* point = s + 8 + mlr::TRACK_POINT_STRIDE * k;
         const bool newTrack = point[mlr::POSITION_RECORD] != 0;
@@ -126,7 +126,7 @@ void MLRTransfer::processTrackpointsSentence(const unsigned char* s) {
     }
 }
 
-void MLRTransfer::processWaypointsSentence(const unsigned char* s) {
+void MLRTransfer::appendWaypoints(const unsigned char* s, std::int64_t firstSecond, std::vector<Waypoint*>& waypoints) {
     for (unsigned k = 0; k < s[5]; ++k) {
         const unsigned char* w = s + 6 + mlr::WAYPOINT_STRIDE * k;
         const std::string name = deviceText(mlr::decodeName(w));

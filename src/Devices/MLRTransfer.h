@@ -41,6 +41,12 @@ class MLRTransfer {
                 ProgressListener* listener, std::int64_t firstSecond);
 
     bool finished() const { return tracksDLFinished && waypointsDLFinished; }
+
+    // One binary sentence of track points appended to tracks (a point's flag starts a new
+    // track), or of waypoints appended to waypoints; points beyond the pole are skipped.
+    static void appendTrackpoints(const unsigned char* sentence, std::int64_t firstSecond, std::vector<Track*>& tracks);
+    static void appendWaypoints(const unsigned char* sentence, std::int64_t firstSecond,
+                                std::vector<Waypoint*>& waypoints);
     // One read's bytes. Throws BadDataException for malformed binary data and
     // IOException when the receiver does not answer the start command.
     void received(const unsigned char* bytes, std::size_t count, const Commands& commands);
@@ -50,8 +56,6 @@ class MLRTransfer {
     void handleSentences(const Commands& commands);
     void handleTextLines();
     void handleWaypointLine(const std::string& line);
-    void processTrackpointsSentence(const unsigned char* s);
-    void processWaypointsSentence(const unsigned char* s);
     void report();
 
     bool dlTracks;

@@ -7,6 +7,8 @@
 #include "Devices/MlrEmulator.h"
 #include "Devices/ScriptedPort.h"
 #include "Toolkit/Exceptions.h"
+#include "Tracks/Track.h"
+#include "Waypoint/Waypoint.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +70,43 @@ TEST(MLRBinary, DecodesPositionRecords) {
     const unsigned char names[][6] = {{'A', 'B', 0x19, 0x19, 0x19, 0x19}, {0x19, 'A', 0x19, 'B', 0, 0xFF}};
     EXPECT_EQ(mlr::decodeName(names[0]), "AB");
     EXPECT_EQ(mlr::decodeName(names[1]), " A B");
+}
+
+TEST(MLRSP24XCIO, DecodesRecordsAndSentencesByTheProtocolsNames) {
+    const MLRSP24XCIO io;
+    const std::int64_t t0 = 1183900000;  // 2007-07-08
+    std::int64_t time = 0;
+    double lat = 0, lon = 0;
+    float alt = 0;
+    io.processTimeLatLonAlt(bytes(MlrEmulator::positionRecord(t0, -33.9, -70.6, -120)).data(), time, lat, lon, alt);
+    EXPECT_EQ(time, t0);
+    EXPECT_NEAR(lat, -33.9, 1e-6);
+    EXPECT_NEAR(lon, -70.6, 1e-6);
+    EXPECT_FLOAT_EQ(alt, -12.0f);
+
+    // Three points, the third starting a new track.
+    const std::vector<MlrFix> fixes = {
+        {t0, 45.9, 6.8, 15000, true}, {t0 + 5, 45.901, 6.802, 15037, false}, {t0 + 10, 45.902, 6.804, 15074, true}};
+    std::vector<Track*> tracks;
+    io.processTrackpointsSentence(bytes(MlrEmulator::trackPointsSentence(fixes)).data(), tracks);
+    ASSERT_EQ(tracks.size(), 2u);
+    ASSERT_EQ(tracks[0]->size(), 2u);
+    ASSERT_EQ(tracks[1]->size(), 1u);
+    EXPECT_EQ((*tracks[1])[0]->time, t0 + 10);
+    EXPECT_NEAR((*tracks[0])[1]->getPosition().getLatitude(), 45.901, 1e-5);
+    for (Track* t : tracks) delete t;
+
+    // One waypoint: six name bytes, then its position record.
+    std::string sentence = std::string("\x8b\x01W\x01", 4) + '\0' + static_cast<char>(1);
+    sentence += std::string("TOP\x19\x19\x19", 6) + MlrEmulator::positionRecord(t0 + 60, 46.5, 9.75, 21000);
+    sentence.resize(6 + mlr::WAYPOINT_STRIDE);
+    std::vector<Waypoint*> waypoints;
+    io.processWaypointsSentence(bytes(sentence).data(), waypoints);
+    ASSERT_EQ(waypoints.size(), 1u);
+    EXPECT_EQ(waypoints[0]->getName(), "TOP");
+    EXPECT_NEAR(waypoints[0]->getPosition().getLatitude(), 46.5, 1e-6);
+    EXPECT_EQ(waypoints[0]->getTime(), t0 + 60);
+    for (Waypoint* w : waypoints) delete w;
 }
 
 TEST(MLRSP24XCIO, RefusesASpeedBeforeOpeningThePort) {

@@ -15,6 +15,7 @@ void DrapedMap::setMap(const std::shared_ptr<Map>& aMap, bool modulate, bool div
     terrain.setMap(nullptr);
     texture.reset();
     map.reset();
+    modulated = modulate;
     if (aMap) {
         // A map the texture refuses (no geotransform) throws and leaves no map shown.
         texture =
@@ -39,6 +40,7 @@ void DrapedMap::setTextureOptions(const TextureGLOptions& options) {
 }
 
 void DrapedMap::setModulate(bool modulate) {
+    modulated = modulate;
     if (!texture) return;
     texture->setEnvironmentMode(modulate ? Texture::Modulate : Texture::Decal);
     // The texture was made again: the terrain's drawing binds the new one.

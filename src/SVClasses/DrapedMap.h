@@ -24,8 +24,10 @@ class DrapedMap {
     // Exception when the map has no geotransform (no map is shown then).
     void setMap(const std::shared_ptr<Map>& aMap, bool modulate, bool divideBy2);
     std::shared_ptr<Map> getMap() const { return map; }
-    // Modulated by the terrain's colours or laid over them; nothing without a map.
+    // Modulated by the terrain's colours (shaded by the relief) or laid over them opaque. The
+    // choice holds for the maps draped later through the controls that follow it.
     void setModulate(bool modulate);
+    bool isModulated() const { return modulated; }
     // For this run (never saved): applied to the texture now and to the maps draped later.
     void setTextureOptions(const TextureGLOptions& options);
     const TextureGLOptions& getTextureOptions() const { return textureOptions; }
@@ -36,4 +38,5 @@ class DrapedMap {
     std::shared_ptr<Map> map;
     std::unique_ptr<Texture> texture;
     TextureGLOptions textureOptions;
+    bool modulated = true;
 };

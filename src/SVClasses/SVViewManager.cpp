@@ -137,3 +137,13 @@ void SVViewManager::applyDefaultWaypointAttributes() {
 }
 
 void SVViewManager::update(GTObservable*, const char*) {}
+
+void SVViewManager::setMap(const std::shared_ptr<Map>& aMap, bool modulate, bool divideBy2) {
+    try {
+        drapedMap->setMap(aMap, modulate, divideBy2);
+    } catch (...) {
+        notifyObservers(MAP_CHANGED);
+        throw;
+    }
+    notifyObservers(MAP_CHANGED);
+}

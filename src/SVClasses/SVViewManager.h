@@ -7,7 +7,8 @@
 //   SceneTemplates  colours, renderer templates, the altitude source and QNH;
 //   DrapedMap       the map over the terrain and its texture;
 //   ViewSelection   the selected and linked objects, the front document, mouse and keys.
-// Observers hear SELECTION_CHANGED, AREA_CHANGED, LINK_CHANGED and ALTITUDES_CHANGED from it.
+// Observers hear SELECTION_CHANGED, AREA_CHANGED, LINK_CHANGED, ALTITUDES_CHANGED and MAP_CHANGED
+// from it.
 #pragma once
 
 #include "SVClasses/DrapedMap.h"
@@ -44,6 +45,8 @@ class SVViewManager : public GTSettings, public GTObserver {
     static constexpr const char* LINK_CHANGED = ViewSelection::LINK_CHANGED;
     // Sent when the open tracks' fixes show other altitudes.
     static constexpr const char* ALTITUDES_CHANGED = "ALTITUDES_CHANGED";
+    // Sent when a map is draped or taken off, or its shading changes.
+    static constexpr const char* MAP_CHANGED = "MAP_CHANGED";
 
     using MouseAction = ViewSelection::MouseAction;
     static constexpr MouseAction MouseMoved = ViewSelection::MouseMoved;
@@ -112,11 +115,15 @@ class SVViewManager : public GTSettings, public GTObserver {
     // The map draped over the terrain, in the current OpenGL context; an empty pointer removes
     // it. The previous map's texture is deleted first. Throws Exception when the map has no
     // geotransform (no map is shown then).
-    void setMap(const std::shared_ptr<Map>& aMap, bool modulate, bool divideBy2) {
-        drapedMap->setMap(aMap, modulate, divideBy2);
-    }
+    // Sends MAP_CHANGED, also when the texture was refused (the map is off then).
+    void setMap(const std::shared_ptr<Map>& aMap, bool modulate, bool divideBy2);
     std::shared_ptr<Map> getMap() const { return drapedMap->getMap(); }
-    void setModulateMap(bool modulate) { drapedMap->setModulate(modulate); }
+    // One setting for every control of the map's shading; sends MAP_CHANGED.
+    void setModulateMap(bool modulate) {
+        drapedMap->setModulate(modulate);
+        notifyObservers(MAP_CHANGED);
+    }
+    bool isMapModulated() const { return drapedMap->isModulated(); }
     // How the draped map's texture combines, wraps and what border it shows, for this run
     // (never saved); applied in the current OpenGL context and kept for maps draped later.
     void setMapTextureOptions(const TextureGLOptions& options) { drapedMap->setTextureOptions(options); }

@@ -157,6 +157,19 @@ TEST_F(MapsPanelTest, DrapesTheChosenMapAtOnceAndRemoveMapTakesItOff) {
     EXPECT_GT(after.blue, before.blue + 1000);
     EXPECT_LT(after.greenX, after.blueX) << "the west half must lie left of the east half";
 
+    // One shading setting: the view settings' box follows the maps panel's Opaque, and back.
+    auto* shade = window()->findChild<QCheckBox*>("modulateCB");
+    auto* opaque = info()->findChild<QCheckBox*>("opaqueBox");
+    ASSERT_NE(shade, nullptr);
+    EXPECT_FALSE(shade->isChecked());
+    EXPECT_FALSE(vm().isMapModulated());
+    shade->click();
+    EXPECT_TRUE(vm().isMapModulated());
+    EXPECT_FALSE(opaque->isChecked());
+    opaque->setChecked(true);
+    EXPECT_FALSE(vm().isMapModulated());
+    EXPECT_FALSE(shade->isChecked());
+
     auto* remove = window()->findChild<QAction*>("removeMapAction");
     EXPECT_TRUE(remove->isEnabled());
     remove->trigger();

@@ -25,6 +25,7 @@
 #include <QListWidget>
 #include <QPixmap>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -43,7 +44,12 @@ QString displayedPath(const std::string& path) { return QDir::fromNativeSeparato
 
 GDALInfoView::GDALInfoView(MapManager& mapLibrary, SVViewManager* viewManager, SVUnits* units, OGLView* view,
                            QWidget* parent)
-    : QWidget(parent), maps(mapLibrary), manager(viewManager), unitsObserver(nullptr, units, nullptr), glView(view) {
+    : QWidget(parent), maps(mapLibrary), manager(viewManager),
+      coreObserver(viewManager, units,
+                   [this](const std::string& change, bool fromUnits) {
+                       if (!fromUnits && change == SVViewManager::MAP_CHANGED) showShading();
+                   }),
+      glView(view) {
     setObjectName("mapInfoPanel");
     auto* layout = new QVBoxLayout(this);
     list = new QListWidget;
@@ -118,13 +124,23 @@ void GDALInfoView::connectControls() {
     connect(removeButton, &QPushButton::clicked, this, &GDALInfoView::removeMap);
     connect(rescanButton, &QPushButton::clicked, this, &GDALInfoView::rescan);
     connect(calibrateButton, &QPushButton::clicked, this, &GDALInfoView::openCalibration);
+    // One setting with the view settings' "Shade the map with the relief": it holds for the
+    // map draped now and for the next one.
     connect(opaqueBox, &QCheckBox::toggled, this, [this](bool on) {
-        if (manager && manager->getMap()) {
-            if (glView) glView->makeCurrent();
-            manager->setModulateMap(!on);
-            if (glView) glView->doneCurrent();
-        }
+        SVViewManager* vm = coreObserver.viewManager();
+        if (!vm) return;
+        const bool current = vm->getMap() && glView && glView->context();
+        if (current) glView->makeCurrent();
+        vm->setModulateMap(!on);
+        if (current) glView->doneCurrent();
     });
+}
+
+void GDALInfoView::showShading() {
+    SVViewManager* vm = coreObserver.viewManager();
+    if (!vm) return;
+    const QSignalBlocker block(opaqueBox);
+    opaqueBox->setChecked(!vm->isMapModulated());
 }
 
 void GDALInfoView::reloadList() {
@@ -185,7 +201,7 @@ void GDALInfoView::showSelected() {
         double y = ds->GetRasterYSize() / 2;
         try {
             image2LatLon(ds, x, y);
-            const SVUnits* u = unitsObserver.units();
+            const SVUnits* u = coreObserver.units();
             const std::string centre = u ? u->getPositionFormater().format(GTCoordinates(y, x)) : "";
             text += "\n" + tr("Centre: %1").arg(QString::fromStdString(centre));
         } catch (const std::exception&) {

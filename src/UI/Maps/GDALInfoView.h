@@ -62,13 +62,15 @@ class GDALInfoView : public QWidget {
     QHBoxLayout* buildDrapeOptions();
     QHBoxLayout* buildButtons();
     void connectControls();
+    // The opaque box follows the one shading setting of the view manager.
+    void showShading();
     void showPreview(const std::shared_ptr<Map>& map);
     void updateButtons();
 
     MapManager& maps;
     SVViewManager* manager;
-    // The position format of the centre; let go of if the units end first.
-    PanelObserver unitsObserver;
+    // The draped map's shading and the position format of the centre.
+    PanelObserver coreObserver;
     OGLView* glView;
     QStackedWidget* pages;
     QListWidget* list;

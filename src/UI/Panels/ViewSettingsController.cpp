@@ -171,6 +171,7 @@ void ViewSettingsController::refresh() {
     verticalScale->setValue(vm->getAltitudeZoomFactor());
     verticalScale->setToolTip(QString::asprintf("Altitude scale: %.1f", vm->getAltitudeZoomFactor()));
     drawWireframe->setChecked(vm->getWorld3D()->isRenderingWireframe());
+    modulateCB->setChecked(vm->isMapModulated());
     const GTRectangle& area = vm->getDisplayedArea();
     if (area.width > 0 && area.height > 0 && !areaCorner->latitudeField()->hasFocus() &&
         !areaCorner->longitudeField()->hasFocus()) {

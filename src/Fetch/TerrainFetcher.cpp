@@ -46,19 +46,24 @@ struct TileResult {
     std::string message;
 };
 
+// A tile the cache holds, or none to be had offline: then the result is final without a request.
+bool settledWithoutNetwork(const std::string& cached, const TerrainRequest& request, const TileKey& tile,
+                           TileResult& result) {
+    result.path = cached;
+    if (!cached.empty()) {
+        result.fromCache = true;
+        return true;
+    }
+    if (!request.offline) return false;
+    result.absent = true;
+    result.message = tile.name() + ": not in the cache (offline)";
+    return true;
+}
+
 TileResult srtmTile(const TerrainRequest& request, TerrainCache& cache, const TileKey& tile) {
     TileResult result;
     const std::string hgtName = tile.name() + ".hgt";
-    result.path = cache.find(hgtName);
-    if (!result.path.empty()) {
-        result.fromCache = true;
-        return result;
-    }
-    if (request.offline) {
-        result.absent = true;
-        result.message = tile.name() + ": not in the cache (offline)";
-        return result;
-    }
+    if (settledWithoutNetwork(cache.find(hgtName), request, tile, result)) return result;
     const std::string url = expandTemplate(request.source.urlTemplate, tile);
     // GDAL's zip reader knows an archive by its name.
     const char* extension = request.source.kind == TerrainSource::SrtmZip    ? ".zip"
@@ -91,16 +96,7 @@ TileResult srtmTile(const TerrainRequest& request, TerrainCache& cache, const Ti
 TileResult cogTile(const TerrainRequest& request, TerrainCache& cache, const TileKey& tile) {
     TileResult result;
     const TileWindow window = TileWindow::of(tile, request.area);
-    result.path = cache.findWindow(tile, window);
-    if (!result.path.empty()) {
-        result.fromCache = true;
-        return result;
-    }
-    if (request.offline) {
-        result.absent = true;
-        result.message = tile.name() + ": not in the cache (offline)";
-        return result;
-    }
+    if (settledWithoutNetwork(cache.findWindow(tile, window), request, tile, result)) return result;
     const std::string name = window.fileName(tile);
     const std::string incoming = cache.incomingPath(name);
     const std::string url = expandTemplate(request.source.urlTemplate, tile);

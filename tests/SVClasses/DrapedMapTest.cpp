@@ -2,6 +2,7 @@
 
 #include "SVClasses/GdalSetup.h"
 #include "SVClasses/Map.h"
+#include "SVClasses/ViewTestObjects.h"
 #include "Toolkit/Color.h"
 #include "Toolkit/Exceptions.h"
 #include "Toolkit/GTProperties.h"
@@ -18,26 +19,8 @@
 #include <memory>
 #include <string>
 
-namespace {
-
-// A small grey map over the Alps, with a geotransform or without.
-std::shared_ptr<Map> memoryMap(const std::string& name, bool georeferenced = true) {
-    GdalSetup::registerDrivers();
-    GDALDriver* mem = GetGDALDriverManager()->GetDriverByName("MEM");
-    GDALDatasetPtr ds(mem->Create("", 64, 32, 1, GDT_Byte, nullptr));
-    double transform[6] = {6.0, 0.01, 0.0, 46.0, 0.0, -0.01};
-    if (georeferenced) ds->SetGeoTransform(transform);
-    return std::make_shared<Map>(std::move(ds), name);
-}
-
-// Texture names of the current context that name a texture (among the first few hundred).
-int liveTextures() {
-    int count = 0;
-    for (GLuint name = 1; name <= 512; ++name) count += glIsTexture(name) == GL_TRUE;
-    return count;
-}
-
-}  // namespace
+using viewtest::liveTextures;
+using viewtest::memoryMap;
 
 // The draped map alone, over a terrain in an off-screen OpenGL context.
 class DrapedMapTest : public ::testing::Test {

@@ -1,6 +1,7 @@
 #include "SVClasses/SVViewManager.h"
 
 #include "SVClasses/Map.h"
+#include "SVClasses/ViewTestObjects.h"
 #include "Toolkit/Exceptions.h"
 #include "Toolkit/GTProperties.h"
 #include "Tracks/Track.h"
@@ -21,44 +22,11 @@
 #include <string>
 #include <vector>
 
-namespace {
-
-// A scene object with a fixed geographic bounding box.
-class BoxObject : public WorldObject {
-  public:
-    explicit BoxObject(const GTCube& box) : box(box) {}
-    void render() const override {}
-    GTCube getBoundingBox() const override { return box; }
-    GTCube box;
-};
-
-// Records the change names a view manager sends.
-class Recorder : public GTObserver {
-  public:
-    void update(GTObservable*, const char* change) override { changes.emplace_back(change ? change : ""); }
-    std::vector<std::string> changes;
-};
-
-GTCube pointBox(double lat, double lon) { return GTCube(lon, lat, 0, 0, 0, 0); }
-
-// A small grey map over the Alps, with a geotransform or without.
-std::shared_ptr<Map> memoryMap(const std::string& name, bool georeferenced = true) {
-    GdalSetup::registerDrivers();
-    GDALDriver* mem = GetGDALDriverManager()->GetDriverByName("MEM");
-    GDALDatasetPtr ds(mem->Create("", 64, 32, 1, GDT_Byte, nullptr));
-    double transform[6] = {6.0, 0.01, 0.0, 46.0, 0.0, -0.01};
-    if (georeferenced) ds->SetGeoTransform(transform);
-    return std::make_shared<Map>(std::move(ds), name);
-}
-
-// Texture names of the current context that name a texture (among the first few hundred).
-int liveTextures() {
-    int count = 0;
-    for (GLuint name = 1; name <= 512; ++name) count += glIsTexture(name) == GL_TRUE;
-    return count;
-}
-
-}  // namespace
+using viewtest::BoxObject;
+using viewtest::liveTextures;
+using viewtest::memoryMap;
+using viewtest::pointBox;
+using viewtest::Recorder;
 
 class SVViewManagerTest : public ::testing::Test {
   protected:

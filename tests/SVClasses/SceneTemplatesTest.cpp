@@ -1,5 +1,6 @@
 #include "SVClasses/SceneTemplates.h"
 
+#include "SVClasses/ViewTestObjects.h"
 #include "Toolkit/Exceptions.h"
 #include "Toolkit/GTProperties.h"
 #include "Toolkit/GTSettings.h"
@@ -14,15 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace {
-
-class BoxObject : public WorldObject {
-  public:
-    void render() const override {}
-    GTCube getBoundingBox() const override { return GTCube(); }
-};
-
-}  // namespace
+using viewtest::BoxObject;
 
 // The templates alone, registered with a settings group of their own. The altitude choice is
 // process-wide: every test leaves it as it found it.

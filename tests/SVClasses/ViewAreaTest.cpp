@@ -1,5 +1,6 @@
 #include "SVClasses/ViewArea.h"
 
+#include "SVClasses/ViewTestObjects.h"
 #include "Toolkit/Color.h"
 #include "Toolkit/GTObservable.h"
 #include "Toolkit/GTProperties.h"
@@ -7,6 +8,7 @@
 #include "World/Terrain.h"
 #include "World/World3D.h"
 #include "World/WorldObject.h"
+#include "World/WorldTestSupport.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -17,22 +19,10 @@
 #include <string>
 #include <vector>
 
+using viewtest::BoxObject;
+using viewtest::Recorder;
+
 namespace {
-
-// A scene object with a fixed geographic bounding box (x: west edge, y: north edge).
-class BoxObject : public WorldObject {
-  public:
-    explicit BoxObject(const GTCube& box) : box(box) {}
-    void render() const override {}
-    GTCube getBoundingBox() const override { return box; }
-    GTCube box;
-};
-
-class Recorder : public GTObserver {
-  public:
-    void update(GTObservable*, const char* change) override { changes.emplace_back(change ? change : ""); }
-    std::vector<std::string> changes;
-};
 
 void expectRectangle(const GTRectangle& r, double x, double y, double w, double h) {
     EXPECT_NEAR(r.x, x, 1e-9);
@@ -173,15 +163,9 @@ class ViewAreaCameraTest : public ViewAreaTest {
 
     // Window pixel of a geographic point at altitude alt, as the scene draws it now.
     GTPoint pixelOf(double lat, double lon, double alt) {
-        GLdouble model[16], projm[16];
-        GLint viewport[4];
-        glGetDoublev(GL_MODELVIEW_MATRIX, model);
-        glGetDoublev(GL_PROJECTION_MATRIX, projm);
-        glGetIntegerv(GL_VIEWPORT, viewport);
-        GTPoint p = area.getProjection().project(GTCoordinates(lat, lon, alt));
-        GLdouble wx, wy, wz;
-        gluProject(p.x, p.y, alt * world.getVerticalScale(), model, projm, viewport, &wx, &wy, &wz);
-        return GTPoint(wx, wy, wz);
+        const GTPoint p = area.getProjection().project(GTCoordinates(lat, lon, alt));
+        const worldtest::Pixel w = worldtest::projectToWindow(p.x, p.y, alt * world.getVerticalScale());
+        return GTPoint(w.x, w.y, w.depth);
     }
 
     std::unique_ptr<OffscreenGLContext> gl;

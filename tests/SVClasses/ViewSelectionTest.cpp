@@ -1,6 +1,7 @@
 #include "SVClasses/ViewSelection.h"
 
 #include "Document/SVDocument.h"
+#include "SVClasses/ViewTestObjects.h"
 #include "Toolkit/GTObservable.h"
 #include "Toolkit/Projection.h"
 #include "Tracks/Track.h"
@@ -10,6 +11,7 @@
 #include "World/TrackRender.h"
 #include "World/World3D.h"
 #include "World/WorldObject.h"
+#include "World/WorldTestSupport.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -18,6 +20,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+using viewtest::Recorder;
 
 namespace {
 
@@ -28,12 +32,6 @@ class PickedObject : public WorldObject {
     GTCube getBoundingBox() const override { return GTCube(6, 45, 0, 0, 0, 0); }
     void pickingPerformed(unsigned id) override { picked = id; }
     unsigned picked = 0;
-};
-
-class Recorder : public GTObserver {
-  public:
-    void update(GTObservable*, const char* change) override { changes.emplace_back(change ? change : ""); }
-    std::vector<std::string> changes;
 };
 
 SelectionResult itemOf(WorldObject& obj, Waypoint& w, int id) {
@@ -159,17 +157,11 @@ class ViewSelectionMouseTest : public ::testing::Test {
     // Window pixel of fix i as the scene draws it.
     void pixelOf(unsigned i, int& x, int& y) {
         world->display();
-        GLdouble model[16], projm[16];
-        GLint viewport[4];
-        glGetDoublev(GL_MODELVIEW_MATRIX, model);
-        glGetDoublev(GL_PROJECTION_MATRIX, projm);
-        glGetIntegerv(GL_VIEWPORT, viewport);
-        GTPoint p = proj.project(track[i]->getPosition());
-        GLdouble wx, wy, wz;
-        gluProject(p.x, p.y, track[i]->getPosition().getAlt() * world->getVerticalScale(), model, projm, viewport, &wx,
-                   &wy, &wz);
-        x = static_cast<int>(std::lround(wx));
-        y = static_cast<int>(std::lround(wy));
+        const GTPoint p = proj.project(track[i]->getPosition());
+        const worldtest::Pixel w =
+            worldtest::projectToWindow(p.x, p.y, track[i]->getPosition().getAlt() * world->getVerticalScale());
+        x = static_cast<int>(std::lround(w.x));
+        y = static_cast<int>(std::lround(w.y));
     }
 
     int indexOf(Waypoint* w) { return track.indexOf(static_cast<TrackPoint*>(w)); }

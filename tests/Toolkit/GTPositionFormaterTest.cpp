@@ -88,6 +88,18 @@ struct ParseCase {
     int error;
 };
 
+void expectParsed(const ParseCase& c) {
+    SCOPED_TRACE(c.text);
+    int error = -1;
+    const double v = F::parse(c.text, c.isLatitude, error);
+    EXPECT_EQ(error, c.error);
+    if (std::isnan(c.value)) {
+        EXPECT_TRUE(std::isnan(v)) << v;
+    } else {
+        EXPECT_NEAR(v, c.value, 1e-12);
+    }
+}
+
 TEST(GTPositionFormaterTest, Parses) {
     const ParseCase cases[] = {
         {"N 45\xC2\xB0"
@@ -130,17 +142,7 @@ TEST(GTPositionFormaterTest, Parses) {
         {"900000.1", true, NaN, 2},
         {"18000", false, 180, 0},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        int error = -1;
-        const double v = F::parse(c.text, c.isLatitude, error);
-        EXPECT_EQ(error, c.error);
-        if (std::isnan(c.value)) {
-            EXPECT_TRUE(std::isnan(v)) << v;
-        } else {
-            EXPECT_NEAR(v, c.value, 1e-12);
-        }
-    }
+    for (const auto& c : cases) expectParsed(c);
     int error = -1;
     std::string lat = "S 10";
     EXPECT_EQ(F::parseLatitude(lat, error), -10);
@@ -174,17 +176,7 @@ TEST(GTPositionFormaterTest, FieldsWrittenApartTakeAnyNumberOfDegreeDigits) {
         {"N 91 0", true, NaN, 2},
         {"E 180 1", false, NaN, 2},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        int error = -1;
-        const double v = F::parse(c.text, c.isLatitude, error);
-        EXPECT_EQ(error, c.error);
-        if (std::isnan(c.value)) {
-            EXPECT_TRUE(std::isnan(v)) << v;
-        } else {
-            EXPECT_NEAR(v, c.value, 1e-12);
-        }
-    }
+    for (const auto& c : cases) expectParsed(c);
 }
 
 TEST(GTPositionFormaterTest, CompactFormReadsBackToThePrintedPrecision) {

@@ -32,7 +32,7 @@ void Controller::addEditItems(QMenu* edit) {
     deleteWaypointItem = edit->addAction(tr("&Delete Waypoint"), this, &Controller::deleteWaypoint);
     deleteWaypointItem->setObjectName("deleteWaypointAction");
     edit->addSeparator();
-    panels.addMenuItems(edit, PanelSpec::Menu::Edit);
+    panels.addMenuItems(edit, PanelRow::Menu::Edit);
     connect(edit, &QMenu::aboutToShow, this, [this, edit] {
         for (QAction* a : edit->actions()) a->setEnabled(validateMenuItem(a));
     });
@@ -45,7 +45,7 @@ void Controller::addPanelItems(QMenu* menu) {
         contents->setShortcut(QKeySequence(tr("Ctrl+I")));
         menu->addSeparator();
     }
-    panels.addMenuItems(menu, PanelSpec::Menu::Window);
+    panels.addMenuItems(menu, PanelRow::Menu::Window);
 }
 
 void Controller::addHelpItems(QMenu* help) {
@@ -64,10 +64,7 @@ void Controller::checkForUpdate() {
     checker.checkVersionUserInitiated(true);
 }
 
-void Controller::openPreferences() {
-    for (const PanelSpec& row : desktopPanels())
-        if (QString(row.name) == "preferencesPanel") panels.show(row);
-}
+void Controller::openPreferences() { panels.show(QStringLiteral("preferencesPanel")); }
 
 void Controller::deleteWaypoint() {
     if (trackCont && trackCont->canDeleteWaypoint()) trackCont->deleteWaypoint();

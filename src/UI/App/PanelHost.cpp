@@ -8,15 +8,9 @@
 PanelHost::PanelHost(QMainWindow* w, const DesktopContext& c, OGLView* view)
     : QObject(w), window(w), context(c), site{context, view, w} {}
 
-PanelHost::~PanelHost() {
-    // Windows of their own are not children of the main window's layout; they go with it.
-    for (auto& entry : panels)
-        if (entry.second && entry.second->isWindow()) delete entry.second.data();
-}
-
 void PanelHost::makeDocks() {
-    for (const PanelSpec& row : desktopPanels()) {
-        if (row.place == PanelSpec::Place::Window) continue;
+    for (const PanelRow& row : desktopPanels()) {
+        if (row.place == PanelRow::Place::Window) continue;
         auto* d = new QDockWidget(QObject::tr(row.title), window);
         d->setObjectName(row.name);
         const bool made = !row.needsCore || context.hasCore();
@@ -24,26 +18,25 @@ void PanelHost::makeDocks() {
         d->setWidget(content);
         if (made) panels[row.name] = content;
         window->addDockWidget(
-            row.place == PanelSpec::Place::BottomDock ? Qt::BottomDockWidgetArea : Qt::RightDockWidgetArea, d);
+            row.place == PanelRow::Place::BottomDock ? Qt::BottomDockWidgetArea : Qt::RightDockWidgetArea, d);
         if (made && row.tabbedWith)
             if (QDockWidget* other = dock(row.tabbedWith)) window->tabifyDockWidget(other, d);
         d->setVisible(made && row.shownAtStart);
     }
 }
 
-void PanelHost::addMenuItems(QMenu* menu, PanelSpec::Menu which) {
+void PanelHost::addMenuItems(QMenu* menu, PanelRow::Menu which) {
     if (!context.hasCore()) return;
-    for (const PanelSpec& row : desktopPanels()) {
+    for (const PanelRow& row : desktopPanels()) {
         if (row.menu != which || !row.menuItem) continue;
         QAction* a = menu->addAction(QObject::tr(row.menuItem), this, [this, &row] { show(row); });
         a->setObjectName(row.actionName);
         if (row.shortcut) a->setShortcut(QKeySequence(QObject::tr(row.shortcut)));
-        if (row.menu == PanelSpec::Menu::Edit && QString(row.name) == "preferencesPanel")
-            a->setMenuRole(QAction::PreferencesRole);
+        if (row.preferencesRole) a->setMenuRole(QAction::PreferencesRole);
     }
 }
 
-QWidget* PanelHost::show(const PanelSpec& row) {
+QWidget* PanelHost::show(const PanelRow& row) {
     if (row.needsCore && !context.hasCore()) return nullptr;
     if (row.mayShow && !row.mayShow(site)) return nullptr;
     QPointer<QWidget>& p = panels[row.name];
@@ -57,6 +50,12 @@ QWidget* PanelHost::show(const PanelSpec& row) {
     p->raise();
     p->activateWindow();
     return p;
+}
+
+QWidget* PanelHost::show(const QString& name) {
+    for (const PanelRow& row : desktopPanels())
+        if (name == row.name) return show(row);
+    return nullptr;
 }
 
 QWidget* PanelHost::panel(const QString& name) const {

@@ -20,15 +20,16 @@ class PanelHost : public QObject {
     Q_OBJECT
   public:
     PanelHost(QMainWindow* window, const DesktopContext& context, OGLView* view);
-    ~PanelHost() override;
 
     // Every dock of the table, with its panel where it can be made.
     void makeDocks();
     // The items of the rows that go into this menu.
-    void addMenuItems(QMenu* menu, PanelSpec::Menu which);
+    void addMenuItems(QMenu* menu, PanelRow::Menu which);
     // Makes the row's window if needed, prepares it and brings it to the front; null when
     // its hook refused or it needs the core and there is none.
-    QWidget* show(const PanelSpec& row);
+    QWidget* show(const PanelRow& row);
+    // The first row of that name.
+    QWidget* show(const QString& name);
     // The row's panel if it was made.
     QWidget* panel(const QString& name) const;
     QDockWidget* dock(const QString& name) const;

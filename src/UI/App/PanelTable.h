@@ -20,7 +20,7 @@ struct PanelSite {
     QWidget* window;
 };
 
-struct PanelSpec {
+struct PanelRow {
     enum class Place { RightDock, BottomDock, Window };
     enum class Menu { None, Edit, Window };
 
@@ -36,6 +36,7 @@ struct PanelSpec {
     const char* menuItem = nullptr;
     const char* actionName = nullptr;
     const char* shortcut = nullptr;
+    bool preferencesRole = false;  // the platform's Preferences item (the application menu on macOS)
     // Makes the panel; windows are made on first use and kept.
     std::function<QWidget*(const PanelSite&)> make;
     // Windows: whether it may be shown now (false: it told the user why), and what is done
@@ -46,4 +47,4 @@ struct PanelSpec {
 
 // The rows in menu order. Rows with the same name share one panel (track and waypoint
 // attributes are two pages of one window).
-const std::vector<PanelSpec>& desktopPanels();
+const std::vector<PanelRow>& desktopPanels();
